@@ -1,0 +1,62 @@
+// What differs between the desktop and the headless run: the clock, waiting for input, and the
+// native side of windows, the pointer and the dialog's controls. The Win32 semantics above it
+// (queue order, timers, paint, objects) live in user/ and gdi/ and are the same for both.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using Micros = int64_t;
+
+namespace res {
+struct Menu;
+struct DialogControl;
+} // namespace res
+
+// What a backend needs to build the native side of a window.
+struct NativeWindowSpec {
+    HWND window = nullptr;
+    HWND owner = nullptr;
+    bool isDialog = false;
+    std::string title; // UTF-8
+    const res::Menu* menu = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    POINT outerPos{};             // screen pixels, frame included
+    int clientWidth = 0;          // pixels
+    int clientHeight = 0;
+    int dialogBaseX = 0;          // pixels per 4 horizontal dialog units
+    int dialogBaseY = 0;          // pixels per 8 vertical dialog units
+    std::string dialogFontFace;   // UTF-8
+    int dialogFontPixels = 0;
+    std::vector<const res::DialogControl*> controls;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Monotonic time in microseconds.
+    virtual Micros now() = 0;
+    // Blocks until input may have arrived, or until the deadline (now() units; -1: none).
+    virtual void wait(Micros deadline) = 0;
+    virtual void createWindow(const NativeWindowSpec& spec) = 0;
+    virtual void showWindow(HWND window, bool visible) = 0;
+    virtual void destroyWindow(HWND window) = 0;
+    // The client surface has been painted; show it.
+    virtual void presentWindow(HWND window) = 0;
+    virtual void enableWindow(HWND window, bool enabled) = 0;
+    virtual void setFocusControl(HWND dialog, int controlId) = 0;
+    virtual void setCursorHidden(bool hidden) = 0;
+    virtual void setCursorPos(POINT screen) = 0;
+    virtual POINT cursorPos() = 0;
+};
+
+Backend& backend();
+void setBackend(Backend* backend);
+
+} // namespace platform

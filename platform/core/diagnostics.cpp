@@ -1,0 +1,35 @@
+#include "platform/diagnostics.h"
+
+#include "platform/gdi/gdi_internal.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdlib>
+
+namespace platform::diag {
+
+void initForTests() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "polmekia-test";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv); // lives for the whole run, like the real program's
+}
+
+size_t liveGdiObjects() { return gdi::liveObjectCount(); }
+size_t liveDcs() { return gdi::liveDcCount(); }
+
+bool saveDcPng(HDC dc, const std::string& path) {
+    QImage* image = gdi::dcSurface(dc);
+    return image != nullptr && image->save(QString::fromStdString(path), "PNG");
+}
+
+bool saveBitmapPng(HBITMAP bitmap, const std::string& path) {
+    QImage* image = gdi::bitmapSurface(bitmap);
+    return image != nullptr && image->save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace platform::diag

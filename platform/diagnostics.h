@@ -1,0 +1,24 @@
+// For tests and tools, never for the game: start-up without a desktop, object counts, and
+// pixels read back.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstddef>
+#include <string>
+
+namespace platform::diag {
+
+// Makes the graphics stack usable without a display (Qt's offscreen platform) and silences
+// SDL's audio output (dummy driver), unless the environment chose otherwise.
+void initForTests();
+
+// Live GDI objects (pens, brushes, fonts, bitmaps) and device contexts.
+size_t liveGdiObjects();
+size_t liveDcs();
+
+// The pixels of a memory context's selected bitmap, as PNG.
+bool saveDcPng(HDC dc, const std::string& path);
+bool saveBitmapPng(HBITMAP bitmap, const std::string& path);
+
+} // namespace platform::diag

@@ -1,0 +1,1 @@
+// Backend over Qt Widgets (to come)
