@@ -17,6 +17,9 @@ void initForTests();
 size_t liveGdiObjects();
 size_t liveDcs();
 
+// ShowCursor's display counter.
+int cursorDisplayCount();
+
 // The pixels of a memory context's selected bitmap, as PNG.
 bool saveDcPng(HDC dc, const std::string& path);
 bool saveBitmapPng(HBITMAP bitmap, const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/diagnostics.h"
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/cursor.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +22,8 @@ void initForTests() {
 
 size_t liveGdiObjects() { return gdi::liveObjectCount(); }
 size_t liveDcs() { return gdi::liveDcCount(); }
+
+int cursorDisplayCount() { return user::cursorDisplayCount(); }
 
 bool saveDcPng(HDC dc, const std::string& path) {
     QImage* image = gdi::dcSurface(dc);

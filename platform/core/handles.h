@@ -2,6 +2,8 @@
 // and refused, never dereferenced.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <cstdint>
 
 namespace platform {
@@ -13,5 +15,8 @@ template <class Handle> uintptr_t handleId(Handle handle) {
 }
 
 template <class Handle> Handle toHandle(uintptr_t id) { return reinterpret_cast<Handle>(id); }
+
+// The program's one module, whose resources LoadStringA and friends read.
+inline HINSTANCE programInstance() { return toHandle<HINSTANCE>(0x400000); }
 
 } // namespace platform

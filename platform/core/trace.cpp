@@ -10,7 +10,7 @@ Sink sink;
 
 void setSink(Sink newSink) { sink = std::move(newSink); }
 bool enabled() { return static_cast<bool>(sink); }
-void emit(const std::string& line) {
+void writeLine(const std::string& line) {
     if (sink)
         sink(line);
 }

@@ -16,7 +16,7 @@ using Sink = std::function<void(const std::string& line)>;
 // An empty sink turns tracing off.
 void setSink(Sink sink);
 bool enabled();
-void emit(const std::string& line);
+void writeLine(const std::string& line);
 
 // Text of a narrow code page 932 string, quoted, as UTF-8; a resource number as #N.
 std::string quoted(LPCSTR text);
@@ -57,7 +57,7 @@ template <class... Args> void call(const char* name, const Args&... args) {
     std::ostringstream out;
     out << name;
     ((out << ' ', detail::put(out, args)), ...);
-    emit(out.str());
+    writeLine(out.str());
 }
 
 } // namespace platform::trace

@@ -1,1 +1,170 @@
-// Headless backend (to come)
+#include "platform/core/backend.h"
+#include "platform/core/handles.h"
+#include "platform/core/trace.h"
+#include "platform/diagnostics.h"
+#include "platform/headless/script.h"
+#include "platform/runner.h"
+#include "platform/user/resources.h"
+#include "platform/user/window_system.h"
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace platform::headless {
+
+namespace {
+
+// A virtual clock and a scripted pointer and keyboard. Events are taken from the script only
+// when the program waits for input, so each one meets a settled program.
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(const Script& script, const HeadlessRun& run) : script(script), run(run) {}
+
+    Micros now() override { return clock; }
+
+    void wait(Micros deadline) override {
+        for (;;) {
+            if (waiting) {
+                Micros target = deadline >= 0 && deadline < waitEnd ? deadline : waitEnd;
+                if (target > clock)
+                    clock = target;
+                if (clock >= waitEnd)
+                    waiting = false;
+                return;
+            }
+            if (next >= script.commands.size())
+                finish(0);
+            if (perform(script.commands[next++]))
+                return;
+        }
+    }
+
+    void createWindow(const NativeWindowSpec&) override {}
+    void showWindow(HWND, bool) override {}
+    void destroyWindow(HWND) override {}
+    void presentWindow(HWND) override {}
+    void enableWindow(HWND, bool) override {}
+    void setFocusControl(HWND, int) override {}
+    void setCursorHidden(bool) override {}
+
+    void setCursorPos(POINT screen) override {
+        pointer = screen;
+        POINT client;
+        if (HWND window = user::clientWindowAt(screen, &client))
+            user::postInput(window, WM_MOUSEMOVE, 0, position(client));
+    }
+
+    POINT cursorPos() override { return pointer; }
+
+private:
+    static LPARAM position(POINT client) {
+        return static_cast<LPARAM>((static_cast<uint32_t>(client.y & 0xFFFF) << 16) |
+                                   static_cast<uint32_t>(client.x & 0xFFFF));
+    }
+
+    [[noreturn]] void finish(int code) {
+        std::fflush(stdout);
+        std::cout.flush();
+        std::_Exit(code);
+    }
+
+    [[noreturn]] void failAt(const Command& command, const std::string& reason) {
+        std::cerr << "line " << command.line << ": " << reason << std::endl;
+        finish(2);
+    }
+
+    // The pointer moves to client pixels of the main window; the window under it gets the move.
+    void movePointer(int x, int y, WPARAM buttons, UINT extra) {
+        POINT origin = user::clientOrigin(user::mainWindow());
+        pointer = {origin.x + x, origin.y + y};
+        POINT client;
+        HWND window = user::clientWindowAt(pointer, &client);
+        if (window == nullptr)
+            return;
+        user::postInput(window, WM_MOUSEMOVE, buttons, position(client));
+        if (extra != 0) {
+            user::postInput(window, WM_LBUTTONDOWN, MK_LBUTTON, position(client));
+            user::postInput(window, WM_LBUTTONUP, 0, position(client));
+        }
+    }
+
+    bool saveShot(HWND window, const Command& command) {
+        QImage* surface = user::clientSurface(window);
+        if (surface == nullptr || !surface->save(QString::fromStdString(command.text), "PNG"))
+            failAt(command, "cannot write " + command.text);
+        return false;
+    }
+
+    // Returns true when the event gave the program something to handle.
+    bool perform(const Command& command) {
+        using Kind = Command::Kind;
+        switch (command.kind) {
+        case Kind::Wait:
+            waiting = true;
+            waitEnd = clock + static_cast<Micros>(command.a) * 1000;
+            return false;
+        case Kind::Move:
+            movePointer(command.a, command.b, 0, 0);
+            return true;
+        case Kind::Click:
+            movePointer(command.a, command.b, 0, WM_LBUTTONDOWN);
+            return true;
+        case Kind::Menu:
+            user::postCommand(user::mainWindow(), static_cast<WORD>(command.a), 0);
+            return true;
+        case Kind::Key:
+            user::postKey(user::activeWindow(), command.alt, command.virtualKey, command.character);
+            return true;
+        case Kind::Close:
+            user::postClose(user::activeWindow());
+            return true;
+        case Kind::Shot:
+            return saveShot(user::mainWindow(), command);
+        case Kind::AboutShot:
+            if (user::openDialog() == nullptr)
+                failAt(command, "the About box is not open");
+            return saveShot(user::openDialog(), command);
+        case Kind::State:
+            std::cout << (run.state ? run.state() : std::string()) << '\n';
+            return false;
+        }
+        return false;
+    }
+
+    const Script& script;
+    const HeadlessRun& run;
+    size_t next = 0;
+    Micros clock = 0;
+    bool waiting = false;
+    Micros waitEnd = 0;
+    POINT pointer{640, 512};
+};
+
+} // namespace
+
+} // namespace platform::headless
+
+namespace platform {
+
+int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
+    headless::Script script = headless::parseScript(run.script);
+    if (!script.error.empty()) {
+        std::cerr << script.error << std::endl;
+        return 2;
+    }
+    diag::initForTests();
+    res::setModule(&resources);
+    headless::HeadlessBackend backend(script, run);
+    setBackend(&backend);
+    if (run.trace)
+        trace::setSink([](const std::string& line) { std::cout << line << '\n'; });
+    static char commandLine[] = "";
+    int code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+    trace::setSink(nullptr);
+    std::cout << "exit " << code << std::endl;
+    return code;
+}
+
+} // namespace platform

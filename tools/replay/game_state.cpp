@@ -1,1 +1,40 @@
+#include "tools/replay/game_state.h"
 
+#include "game/game.h"
+#include "game/random.h"
+#include "platform/diagnostics.h"
+#include "sound/sound.h"
+
+#include <sstream>
+
+namespace {
+
+std::string rect(const RECT& r) {
+    std::ostringstream out;
+    out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom;
+    return out.str();
+}
+
+} // namespace
+
+std::string gameStateLine() {
+    std::ostringstream out;
+    out << "screen=" << static_cast<int>(game.screen) << " animating=" << game.animating
+        << " animStep=" << game.animStep << " mouseX=" << game.mouseX
+        << " mouseY=" << game.mouseY << " button=" << rect(game.button)
+        << " gridRect=" << rect(game.gridRect) << " resultShown=" << game.resultShown
+        << " steerPhase=" << game.steerPhase << " anchorX=" << game.anchorX
+        << " windowRect=" << rect(game.windowRect) << " playerX=" << game.playerX
+        << " score=" << game.score << " level=" << game.level
+        << " difficulty=" << game.difficulty << " fallSpeed=" << game.fallSpeed
+        << " spawnPhase=" << game.spawnPhase << " nextSlot=" << game.nextSlot << " pieces=";
+    for (int i = 0; i < pieceSlots; ++i) {
+        const Piece& piece = game.pieces[i];
+        out << (i ? "," : "") << piece.active << ':' << piece.x << ':' << piece.y;
+    }
+    out << " pileTop=" << game.pileTop << " blastRadius=" << game.blastRadius
+        << " flashRadius=" << game.flashRadius << " random=" << randomState()
+        << " cursor=" << platform::diag::cursorDisplayCount() << " music=" << music.deviceId
+        << ',' << music.isOpen;
+    return out.str();
+}

@@ -1,0 +1,26 @@
+// Entry code for the two ways the program runs: in a real window, or headless from a script.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+namespace res {
+struct ModuleResources;
+}
+
+// Starts the desktop backend and runs WinMain; returns the process's exit code.
+int runDesktop(int argc, char** argv, const res::ModuleResources& resources);
+
+struct HeadlessRun {
+    std::string script;                   // the script's text
+    bool trace = false;                   // print one line per platform call
+    std::function<std::string()> state;   // the line a `state` event prints
+};
+
+// Runs WinMain on a virtual clock with input from the script. Prints "exit N" when the program
+// ends; returns 2 for a malformed script or a failed event.
+int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources);
+
+} // namespace platform

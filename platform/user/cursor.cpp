@@ -1,0 +1,40 @@
+#include "platform/core/backend.h"
+#include "platform/core/trace.h"
+#include "platform/user/cursor.h"
+
+namespace platform::user {
+
+namespace {
+// Starts at 0: a mouse is installed.
+int displayCount = 0;
+} // namespace
+
+int cursorDisplayCount() { return displayCount; }
+
+} // namespace platform::user
+
+using namespace platform;
+
+int WINAPI ShowCursor(BOOL show) {
+    trace::call("ShowCursor", show);
+    bool wasHidden = user::displayCount < 0;
+    user::displayCount += show ? 1 : -1;
+    bool hidden = user::displayCount < 0;
+    if (hidden != wasHidden)
+        backend().setCursorHidden(hidden);
+    return user::displayCount;
+}
+
+BOOL WINAPI SetCursorPos(int x, int y) {
+    trace::call("SetCursorPos", x, y);
+    backend().setCursorPos({x, y});
+    return TRUE;
+}
+
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+    trace::call("GetCursorPos");
+    if (point == nullptr)
+        return FALSE;
+    *point = backend().cursorPos();
+    return TRUE;
+}

@@ -1,0 +1,70 @@
+#include "platform/core/backend.h"
+#include "platform/core/trace.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::user {
+
+HDC beginPaint(HWND handle, PAINTSTRUCT* paint) {
+    Window* window = findWindow(handle);
+    if (window == nullptr || paint == nullptr)
+        return nullptr;
+    std::memset(paint, 0, sizeof *paint);
+    // XXX: the context is not clipped to the update region; every window here repaints whole.
+    HDC dc = gdi::createWindowDc(handle);
+    paint->hdc = dc;
+    paint->rcPaint = window->updateRect;
+    bool erase = window->erasePending;
+    window->updatePending = false;
+    window->erasePending = false;
+    window->updateRect = {};
+    if (erase)
+        paint->fErase = sendMessage(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+    return dc;
+}
+
+void endPaint(HWND handle, const PAINTSTRUCT* paint) {
+    if (paint != nullptr)
+        gdi::releaseWindowDc(paint->hdc);
+    if (findWindow(handle) != nullptr)
+        backend().presentWindow(handle);
+}
+
+} // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+    trace::call("InvalidateRect", handle, rect, erase);
+    Window* window = findWindow(handle);
+    if (window == nullptr)
+        return FALSE;
+    RECT all{0, 0, window->client.width(), window->client.height()};
+    RECT area = rect == nullptr ? all : *rect;
+    if (window->updatePending) {
+        window->updateRect.left = std::min(window->updateRect.left, area.left);
+        window->updateRect.top = std::min(window->updateRect.top, area.top);
+        window->updateRect.right = std::max(window->updateRect.right, area.right);
+        window->updateRect.bottom = std::max(window->updateRect.bottom, area.bottom);
+    } else {
+        window->updateRect = area;
+    }
+    window->updatePending = true;
+    window->erasePending = window->erasePending || erase != FALSE;
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+    trace::call("BeginPaint", window);
+    return beginPaint(window, paint);
+}
+
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    trace::call("EndPaint", window);
+    endPaint(window, paint);
+    return TRUE;
+}

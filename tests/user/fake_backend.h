@@ -1,0 +1,45 @@
+// A backend for tests of the USER core: a virtual clock, and a record of what the core asked
+// of the native side.
+#pragma once
+
+#include "platform/core/backend.h"
+
+#include <functional>
+#include <vector>
+
+// Thrown by the fake when the core would block with nothing to deliver.
+struct NothingToWaitFor {};
+
+struct FakeBackend : platform::Backend {
+    platform::Micros clock = 0;
+    // Until this time the clock may run to a timer's deadline; past it, waiting throws.
+    platform::Micros runUntil = 0;
+    // Called inside wait, before anything else; may post input or end a dialog.
+    std::function<void()> onWait;
+    std::vector<std::pair<HWND, bool>> enabled;
+    bool cursorHidden = false;
+    POINT pointer{};
+
+    platform::Micros now() override { return clock; }
+    void wait(platform::Micros deadline) override {
+        if (onWait) {
+            auto action = onWait;
+            onWait = nullptr;
+            action();
+            return;
+        }
+        if (deadline < 0 || deadline > runUntil)
+            throw NothingToWaitFor{};
+        if (deadline > clock)
+            clock = deadline;
+    }
+    void createWindow(const platform::NativeWindowSpec&) override {}
+    void showWindow(HWND, bool) override {}
+    void destroyWindow(HWND) override {}
+    void presentWindow(HWND) override {}
+    void enableWindow(HWND window, bool on) override { enabled.push_back({window, on}); }
+    void setFocusControl(HWND, int) override {}
+    void setCursorHidden(bool hidden) override { cursorHidden = hidden; }
+    void setCursorPos(POINT screen) override { pointer = screen; }
+    POINT cursorPos() override { return pointer; }
+};
