@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <string>
 
 namespace platform {
@@ -14,7 +15,7 @@ struct ModuleResources;
 int runDesktop(int argc, char** argv, const res::ModuleResources& resources);
 
 struct HeadlessRun {
-    std::string script;                   // the script's text
+    std::istream* script = nullptr;       // read an event at a time: it may be a pipe
     bool trace = false;                   // print one line per platform call
     std::function<std::string()> state;   // the line a `state` event prints
 };

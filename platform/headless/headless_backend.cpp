@@ -20,7 +20,7 @@ namespace {
 // when the program waits for input, so each one meets a settled program.
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(const Script& script, const HeadlessRun& run) : script(script), run(run) {}
+    HeadlessBackend(ScriptReader& script, const HeadlessRun& run) : script(script), run(run) {}
 
     Micros now() override { return clock; }
 
@@ -34,9 +34,17 @@ public:
                     waiting = false;
                 return;
             }
-            if (next >= script.commands.size())
+            // Whoever writes the script may be waiting for what it has asked for so far.
+            std::cout.flush();
+            Command command;
+            if (!script.next(command)) {
+                if (!script.error().empty()) {
+                    std::cerr << script.error() << std::endl;
+                    finish(2);
+                }
                 finish(0);
-            if (perform(script.commands[next++]))
+            }
+            if (perform(command))
                 return;
         }
     }
@@ -133,9 +141,8 @@ private:
         return false;
     }
 
-    const Script& script;
+    ScriptReader& script;
     const HeadlessRun& run;
-    size_t next = 0;
     Micros clock = 0;
     bool waiting = false;
     Micros waitEnd = 0;
@@ -149,11 +156,9 @@ private:
 namespace platform {
 
 int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
-    headless::Script script = headless::parseScript(run.script);
-    if (!script.error.empty()) {
-        std::cerr << script.error << std::endl;
+    if (run.script == nullptr)
         return 2;
-    }
+    headless::ScriptReader script(*run.script);
     diag::initForTests();
     res::setModule(&resources);
     headless::HeadlessBackend backend(script, run);

@@ -2,8 +2,8 @@
 // the main window.
 #pragma once
 
+#include <istream>
 #include <string>
-#include <vector>
 
 namespace platform::headless {
 
@@ -20,11 +20,23 @@ struct Command {
     unsigned character = 0;
 };
 
-struct Script {
-    std::vector<Command> commands;
-    std::string error; // "line N: reason" when the script is malformed
-};
+enum class LineResult { Event, Blank, Malformed };
 
-Script parseScript(const std::string& text);
+// Parses one line of a script; `error` says why a malformed line is wrong.
+LineResult parseLine(const std::string& line, int number, Command& command, std::string& error);
+
+// Reads a script an event at a time, so it can come from a pipe while the program runs.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& input) : input(input) {}
+    // The next event; false at the end or at a malformed line (then error() is set).
+    bool next(Command& command);
+    const std::string& error() const { return failure; }
+
+private:
+    std::istream& input;
+    int number = 0;
+    std::string failure;
+};
 
 } // namespace platform::headless

@@ -1,1 +1,115 @@
-// Backend over Qt Widgets (to come)
+#include "platform/qt/desktop_backend.h"
+
+#include "platform/qt/native_window.h"
+#include "platform/user/window_system.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWindow>
+#include <chrono>
+
+namespace platform::desktop {
+
+DesktopBackend::DesktopBackend() {
+    // A coarse timer may fire up to 5 % early or late; the game's 30-ms tick wants the millisecond.
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    wakeUp.setSingleShot(true);
+}
+
+DesktopBackend::~DesktopBackend() {
+    if (cursorHidden)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+Micros DesktopBackend::now() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void DesktopBackend::wait(Micros deadline) {
+    if (deadline < 0) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    // Qt's timers count whole milliseconds: sleep the whole ones and let the last fraction
+    // pass in the caller's loop, so that a tick is never late by a rounding.
+    Micros remaining = deadline - now();
+    if (remaining < 1000) {
+        loop.processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    wakeUp.start(static_cast<int>(remaining / 1000));
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+    wakeUp.stop();
+}
+
+void DesktopBackend::createWindow(const NativeWindowSpec& spec) {
+    auto native = std::make_unique<NativeWindow>(spec);
+    if (NativeWindow* owner = nativeWindow(spec.owner)) {
+        // Not a Qt child: a disabled owner would disable the box with it.
+        native->winId();
+        native->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    windows[spec.window] = std::move(native);
+}
+
+void DesktopBackend::showWindow(HWND window, bool visible) {
+    if (NativeWindow* native = nativeWindow(window))
+        native->setVisible(visible);
+}
+
+void DesktopBackend::destroyWindow(HWND window) { windows.erase(window); }
+
+void DesktopBackend::presentWindow(HWND window) {
+    if (NativeWindow* native = nativeWindow(window))
+        native->client()->update();
+}
+
+void DesktopBackend::enableWindow(HWND window, bool enabled) {
+    if (NativeWindow* native = nativeWindow(window))
+        native->setEnabled(enabled);
+}
+
+void DesktopBackend::setFocusControl(HWND dialog, int controlId) {
+    if (NativeWindow* native = nativeWindow(dialog))
+        if (QWidget* control = native->control(controlId))
+            control->setFocus(Qt::OtherFocusReason);
+}
+
+void DesktopBackend::setCursorHidden(bool hidden) {
+    if (hidden == cursorHidden)
+        return;
+    cursorHidden = hidden;
+    // One override for the whole program, the menu bar and the dialog included, as Win32 hides
+    // the pointer everywhere.
+    if (hidden)
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void DesktopBackend::setCursorPos(POINT screen) {
+    QPoint target(screen.x, screen.y);
+    if (QCursor::pos() != target) {
+        // The window system reports the jump as an ordinary motion, which the client widget
+        // turns into WM_MOUSEMOVE.
+        QCursor::setPos(target);
+        return;
+    }
+    // No motion comes for a jump to where the pointer already is; Win32 still sends a move.
+    POINT client;
+    if (HWND window = user::clientWindowAt(screen, &client))
+        user::postInput(window, WM_MOUSEMOVE, 0, clientPosition(client.x, client.y));
+}
+
+POINT DesktopBackend::cursorPos() {
+    QPoint position = QCursor::pos();
+    return POINT{position.x(), position.y()};
+}
+
+NativeWindow* DesktopBackend::nativeWindow(HWND window) const {
+    auto found = windows.find(window);
+    return found == windows.end() ? nullptr : found->second.get();
+}
+
+} // namespace platform::desktop

@@ -1,1 +1,4 @@
-int main() { return 0; }
+#include "platform/runner.h"
+#include "platform/user/resources.h"
+
+int main(int argc, char** argv) { return platform::runDesktop(argc, argv, programResources); }

@@ -5,7 +5,7 @@
 
 namespace platform::user {
 
-// The icon a HICON from LoadIconA stands for; null for an unknown handle.
+// The icon a HICON from LoadIconA stands for; null for a system icon or an unknown handle.
 const res::Icon* iconResource(HICON icon);
 // The table a HACCEL from LoadAcceleratorsA stands for; null for an unknown handle.
 const res::AcceleratorTable* acceleratorTable(HACCEL table);

@@ -13,6 +13,18 @@ struct Options {
     std::string folder;   // reuse a folder (a score.dat kept between runs); empty: a new one
 };
 
+inline Options traced() {
+    Options options;
+    options.trace = true;
+    return options;
+}
+
+inline Options inFolder(const std::string& folder) {
+    Options options;
+    options.folder = folder;
+    return options;
+}
+
 struct Result {
     int exitCode = -1;
     std::vector<std::string> lines; // standard output
@@ -26,6 +38,35 @@ struct Result {
 };
 
 Result run(const std::string& script, const Options& options = {});
+
+// The program running on a script that the test writes as it goes: events are sent one at a
+// time and `state` answers are read back, so a test can steer by what it sees.
+class Session {
+public:
+    explicit Session(const Options& options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void send(const std::string& events);
+    // Sends `state` and returns its fields; empty when the program has ended.
+    std::map<std::string, std::string> state();
+    // Closes the script and waits for the program: its exit code.
+    int finish();
+    const std::string& folder() const { return where; }
+    // Every line the program printed so far, trace lines included.
+    const std::vector<std::string>& output() const { return lines; }
+
+private:
+    std::vector<std::string> lines;
+    std::string where;
+    int toProgram = -1;
+    int fromProgram = -1;
+    int process = -1;
+    std::string pending;
+};
+
+std::map<std::string, std::string> parseState(const std::string& line);
 
 // A new empty folder under the test's temporary directory.
 std::string makeFolder();

@@ -1,4 +1,4 @@
-#include "fake_backend.h"
+#include "../support/fake_backend.h"
 
 #include "platform/user/resources.h"
 #include "platform/user/window_system.h"

@@ -35,6 +35,7 @@ std::string gameStateLine() {
     out << " pileTop=" << game.pileTop << " blastRadius=" << game.blastRadius
         << " flashRadius=" << game.flashRadius << " random=" << randomState()
         << " cursor=" << platform::diag::cursorDisplayCount() << " music=" << music.deviceId
-        << ',' << music.isOpen;
+        << ',' << music.isOpen << " objects=" << platform::diag::liveGdiObjects()
+        << " dcs=" << platform::diag::liveDcs();
     return out.str();
 }

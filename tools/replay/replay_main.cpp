@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -27,18 +26,15 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 2;
     }
-    std::ostringstream text;
-    if (scriptPath == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream file(scriptPath);
+    std::ifstream file;
+    if (scriptPath != "-") {
+        file.open(scriptPath);
         if (!file) {
             std::cerr << "cannot read " << scriptPath << std::endl;
             return 2;
         }
-        text << file.rdbuf();
     }
-    run.script = text.str();
+    run.script = scriptPath == "-" ? &std::cin : &file;
     run.state = gameStateLine;
     return platform::runHeadless(run, programResources);
 }

@@ -1,0 +1,55 @@
+// The sound files beside the game: any file named as a wave effect or as the background music
+// opens, plays and closes, or is refused, and leaves nothing loaded behind.
+#include "fuzz/expect.h"
+#include "fuzz/scratch_files.h"
+#include "platform/win32.h"
+#include "platform/winmm/winmm_internal.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Long enough for the mixer to take at least one block of the music, so the synthesiser reads
+// the file: it parses a MIDI file only once it starts playing.
+constexpr auto musicPlayTime = std::chrono::milliseconds(30);
+
+void playEffect(const std::string& path) {
+    sndPlaySoundA(path.c_str(), SND_ASYNC);
+    sndPlaySoundA(nullptr, 0);
+    fuzz::expect(platform::winmm::liveWaveChunks() == 0);
+}
+
+void playMusic(const std::string& path) {
+    MCI_OPEN_PARMSA open{};
+    open.lpstrDeviceType = "sequencer";
+    open.lpstrElementName = path.c_str();
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+                        reinterpret_cast<DWORD_PTR>(&open)) != 0) {
+        fuzz::expect(platform::winmm::openSequencerCount() == 0);
+        return;
+    }
+    MCI_PLAY_PARMS play{};
+    if (mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) ==
+        0)
+        std::this_thread::sleep_for(musicPlayTime);
+    fuzz::expect(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0) == 0);
+    fuzz::expect(platform::winmm::openSequencerCount() == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    playEffect(fuzz::writeScratchFile("effect.wav", data, size));
+    playMusic(fuzz::writeScratchFile("bgm.mid", data, size));
+    return 0;
+}

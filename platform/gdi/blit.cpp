@@ -1,0 +1,136 @@
+// PatBlt and BitBlt: raster operations written on the pixel rows, bitwise per channel, clipped
+// to both surfaces. The main canvas goes through here every frame, so no painter is involved.
+#include "platform/core/trace.h"
+#include "platform/gdi/pixels.h"
+#include "platform/gdi/records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace platform::gdi {
+
+namespace {
+
+// The one colour of a raster operation that uses no source; nothing for any other.
+std::optional<QRgb> patternPixel(const DeviceContext& context, DWORD rop) {
+    switch (rop) {
+    case BLACKNESS:
+        return 0xFF000000u;
+    case WHITENESS:
+        return 0xFFFFFFFFu;
+    case PATCOPY:
+        return toPixel(selectedBrush(context).colour);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool patternFill(const DeviceContext& context, long long x, long long y, long long width,
+                 long long height, DWORD rop) {
+    std::optional<QRgb> pixel = patternPixel(context, rop);
+    if (!pixel)
+        return false;
+    QImage* surface = surfaceOf(context);
+    if (surface == nullptr)
+        return true;
+    // PatBlt takes a negative extent as reaching left or up from (x, y).
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    fillPixels(*surface, x, y, x + width, y + height, *pixel);
+    return true;
+}
+
+template <class Combine>
+void combineRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
+                 int width, int height, Combine combine) {
+    for (int row = 0; row < height; ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
+        for (int column = 0; column < width; ++column)
+            to[column] = combine(to[column], from[column]) | 0xFF000000u;
+    }
+}
+
+bool usesSource(DWORD rop) {
+    return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT;
+}
+
+void sourceBlit(QImage& target, long long x, long long y, long long width, long long height,
+                const QImage& sourceSurface, long long sourceX, long long sourceY, DWORD rop) {
+    // Clip to both surfaces; pixels whose source lies outside its surface are left alone.
+    long long shiftX = std::max({0LL, -x, -sourceX});
+    long long shiftY = std::max({0LL, -y, -sourceY});
+    x += shiftX, sourceX += shiftX, width -= shiftX;
+    y += shiftY, sourceY += shiftY, height -= shiftY;
+    width = std::min({width, target.width() - x, sourceSurface.width() - sourceX});
+    height = std::min({height, target.height() - y, sourceSurface.height() - sourceY});
+    if (width <= 0 || height <= 0)
+        return;
+    // Writing detaches the target from any image it shares pixels with, before reading.
+    target.bits();
+    QImage copy;
+    const QImage* source = &sourceSurface;
+    if (&sourceSurface == &target) {
+        copy = sourceSurface.copy(static_cast<int>(sourceX), static_cast<int>(sourceY),
+                                  static_cast<int>(width), static_cast<int>(height));
+        source = &copy;
+        sourceX = sourceY = 0;
+    }
+    int tx = static_cast<int>(x), ty = static_cast<int>(y), sx = static_cast<int>(sourceX);
+    int sy = static_cast<int>(sourceY), w = static_cast<int>(width), h = static_cast<int>(height);
+    switch (rop) {
+    case SRCCOPY:
+        for (int row = 0; row < h; ++row)
+            std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(ty + row)) + tx,
+                        reinterpret_cast<const QRgb*>(source->constScanLine(sy + row)) + sx,
+                        static_cast<size_t>(w) * sizeof(QRgb));
+        break;
+    case SRCPAINT:
+        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d | s; });
+        break;
+    case SRCAND:
+        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d & s; });
+        break;
+    default: // SRCINVERT; XOR clears the alpha byte, which combineRows sets again
+        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d ^ s; });
+        break;
+    }
+}
+
+} // namespace
+
+} // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+    trace::call("PatBlt", dc, x, y, width, height, rop);
+    DeviceContext* context = findDc(dc);
+    return context != nullptr && patternFill(*context, x, y, width, height, rop);
+}
+
+BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop) {
+    trace::call("BitBlt", dc, x, y, width, height, source, sourceX, sourceY, rop);
+    DeviceContext* context = findDc(dc);
+    if (context == nullptr || width < 0 || height < 0)
+        return FALSE;
+    if (patternPixel(*context, rop))
+        return patternFill(*context, x, y, width, height, rop);
+    DeviceContext* sourceContext = findDc(source);
+    if (sourceContext == nullptr || !usesSource(rop))
+        return FALSE;
+    QImage* target = surfaceOf(*context);
+    QImage* sourceSurface = surfaceOf(*sourceContext);
+    if (target != nullptr && sourceSurface != nullptr)
+        sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop);
+    return TRUE;
+}

@@ -1,0 +1,23 @@
+// COLORREF and the pixels of a Format_RGB32 surface, and clipped fills on it.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <QImage>
+#include <QRgb>
+
+namespace platform::gdi {
+
+// A surface pixel is 0xFFRRGGBB; a COLORREF is 0x00BBGGRR (its high byte is ignored).
+inline QRgb toPixel(COLORREF colour) {
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+inline COLORREF toColorref(QRgb pixel) {
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
+// Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface.
+void fillPixels(QImage& surface, long long left, long long top, long long right,
+                long long bottom, QRgb pixel);
+
+} // namespace platform::gdi

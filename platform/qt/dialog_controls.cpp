@@ -1,0 +1,120 @@
+#include "platform/qt/dialog_controls.h"
+
+#include "platform/core/backend.h"
+#include "platform/core/codepage.h"
+#include "platform/qt/icons.h"
+#include "platform/user/resources.h"
+#include "platform/user/window_system.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <cstdlib>
+#include <strings.h>
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr WORD BN_CLICKED = 0;
+constexpr DWORD SS_TYPEMASK = 0x1F;
+constexpr DWORD SS_CENTER = 0x01;
+constexpr DWORD SS_RIGHT = 0x02;
+constexpr DWORD BS_TYPEMASK = 0x0F;
+constexpr int SM_CXICON = 32;
+// COLOR_3DFACE: statics paint their cell in the dialog's colour, over whatever lies beneath.
+const QColor dialogFace(0xF0, 0xF0, 0xF0);
+
+int mulDiv(int value, int numerator, int denominator) {
+    long long product = static_cast<long long>(value) * numerator;
+    return static_cast<int>((product + (product >= 0 ? denominator / 2 : -denominator / 2)) /
+                            denominator);
+}
+
+QString decoded(const std::string& cp932) {
+    return QString::fromStdString(codepage::toUtf8(cp932));
+}
+
+// A static control shows "&x" as an underlined x, which a plain QLabel cannot; the prefix
+// characters go and "&&" is one "&".
+QString withoutPrefixes(const QString& text) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        result += text[i];
+    }
+    return result;
+}
+
+QWidget* iconStatic(const res::DialogControl& control, QWidget* client) {
+    auto* label = new QLabel(client);
+    // The text names the icon resource; the control takes the icon's size, not its own.
+    if (const res::Icon* icon = res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str()))))
+        label->setPixmap(iconPixmap(*icon, SM_CXICON));
+    label->resize(SM_CXICON, SM_CXICON);
+    return label;
+}
+
+QWidget* textStatic(const res::DialogControl& control, QWidget* client) {
+    QString text = decoded(control.text);
+    auto* label = new QLabel((control.style & SS_NOPREFIX) ? text : withoutPrefixes(text), client);
+    label->setTextFormat(Qt::PlainText);
+    DWORD type = control.style & SS_TYPEMASK;
+    Qt::Alignment horizontal = type == SS_CENTER  ? Qt::AlignHCenter
+                               : type == SS_RIGHT ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QWidget* button(const res::DialogControl& control, HWND dialog, QWidget* client) {
+    auto* push = new QPushButton(decoded(control.text), client);
+    push->setAutoDefault(false);
+    push->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    WORD id = static_cast<WORD>(control.id);
+    QObject::connect(push, &QPushButton::clicked,
+                     [dialog, id] { user::postCommand(dialog, id, BN_CLICKED); });
+    return push;
+}
+
+} // namespace
+
+std::multimap<int, QWidget*> buildDialogControls(const NativeWindowSpec& spec, QWidget* client) {
+    // The raster "System" font has no counterpart here; the Japanese Gothic face stands in.
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(spec.dialogFontPixels > 0 ? spec.dialogFontPixels : 16);
+    client->setFont(font);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, dialogFace);
+    client->setPalette(palette);
+
+    std::multimap<int, QWidget*> controls;
+    for (const res::DialogControl* control : spec.controls) {
+        QWidget* widget = nullptr;
+        bool isStatic = strcasecmp(control->className.c_str(), "Static") == 0;
+        if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
+            widget = iconStatic(*control, client);
+        else if (isStatic)
+            widget = textStatic(*control, client);
+        else if (strcasecmp(control->className.c_str(), "Button") == 0)
+            widget = button(*control, spec.window, client);
+        if (widget == nullptr)
+            continue; // XXX: only statics and push buttons are built
+        int x = mulDiv(control->x, spec.dialogBaseX, 4);
+        int y = mulDiv(control->y, spec.dialogBaseY, 8);
+        if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
+            widget->move(x, y);
+        else
+            widget->setGeometry(x, y, mulDiv(control->cx, spec.dialogBaseX, 4),
+                                mulDiv(control->cy, spec.dialogBaseY, 8));
+        if (isStatic)
+            widget->setAutoFillBackground(true);
+        widget->setVisible((control->style & WS_VISIBLE) != 0);
+        controls.emplace(control->id, widget);
+    }
+    return controls;
+}
+
+} // namespace platform::desktop

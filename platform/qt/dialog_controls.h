@@ -1,0 +1,20 @@
+// A dialog template's controls as child widgets of the dialog's client area.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <map>
+
+class QWidget;
+
+namespace platform {
+struct NativeWindowSpec;
+}
+
+namespace platform::desktop {
+
+// Builds the controls of the spec on the client widget, placed in pixels from dialog units;
+// clicking a button posts its id to the dialog. Returns the widgets by control id.
+std::multimap<int, QWidget*> buildDialogControls(const NativeWindowSpec& spec, QWidget* client);
+
+} // namespace platform::desktop

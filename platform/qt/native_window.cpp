@@ -1,0 +1,172 @@
+#include "platform/qt/native_window.h"
+
+#include "platform/core/backend.h"
+#include "platform/qt/dialog_controls.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/key_codes.h"
+#include "platform/qt/menu_bar.h"
+#include "platform/user/resource_handles.h"
+#include "platform/user/window_system.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <cmath>
+#include <QDebug>
+#include <QWindow>
+
+namespace platform::desktop {
+
+namespace {
+
+// What USER erases with: COLOR_WINDOW for windows, COLOR_3DFACE for dialogs.
+const QColor windowColour(0xFF, 0xFF, 0xFF);
+const QColor dialogColour(0xF0, 0xF0, 0xF0);
+
+bool isDialogKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+ClientView::ClientView(NativeWindow* top, QColor background)
+    : QWidget(top), top(top), background(background) {
+    setMouseTracking(true);
+    // Every paint covers the whole widget, so Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // On a scaled screen the pixels grow as blocks, never blurred.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QRegion beyond(rect());
+    if (const QImage* surface = user::clientSurface(top->handle())) {
+        painter.drawImage(QPoint(0, 0), *surface);
+        beyond -= QRegion(surface->rect());
+    }
+    for (const QRect& part : beyond)
+        painter.fillRect(part, background);
+}
+
+void ClientView::postMouse(UINT message, WPARAM keys, const QMouseEvent& event) {
+    QPoint point(static_cast<int>(std::floor(event.position().x())),
+                 static_cast<int>(std::floor(event.position().y())));
+    // Without a capture Win32 sends a window no pointer messages from outside its client area.
+    if (!rect().contains(point))
+        return;
+    user::postInput(top->handle(), message, keys, clientPosition(point.x(), point.y()));
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    postMouse(WM_MOUSEMOVE, (event->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0, *event);
+}
+
+// A double click arrives here too (QWidget's default): the classes here want no WM_LBUTTONDBLCLK.
+void ClientView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        postMouse(WM_LBUTTONDOWN, MK_LBUTTON, *event);
+}
+
+void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        postMouse(WM_LBUTTONUP, 0, *event);
+}
+
+void ClientView::resizeEvent(QResizeEvent*) { user::clientResized(top->handle(), width(), height()); }
+
+// The menu bar may wrap to more lines and push the client area down.
+void ClientView::moveEvent(QMoveEvent*) { top->reportClientOrigin(); }
+
+NativeWindow::NativeWindow(const NativeWindowSpec& spec)
+    : QWidget(nullptr, spec.isDialog ? Qt::Dialog : Qt::Window), hwnd(spec.window) {
+    setWindowTitle(QString::fromStdString(spec.title));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    clientView = new ClientView(this, spec.isDialog ? dialogColour : windowColour);
+    layout->addWidget(clientView);
+    int menuHeight = 0;
+    if (spec.menu != nullptr) {
+        bar = buildMenuBar(*spec.menu, hwnd, this);
+        layout->setMenuBar(bar);
+        menuHeight = bar->heightForWidth(spec.clientWidth);
+        if (menuHeight < 0)
+            menuHeight = bar->sizeHint().height();
+    }
+
+    if (spec.isDialog) {
+        controls = buildDialogControls(spec, clientView);
+        for (const auto& [id, widget] : controls)
+            widget->installEventFilter(this);
+        // A modal frame: the box keeps the size of its template.
+        setFixedSize(spec.clientWidth, spec.clientHeight);
+        setWindowModality(Qt::ApplicationModal);
+    } else {
+        resize(spec.clientWidth, spec.clientHeight + menuHeight);
+        // The window can be made small; the client area then shows less of the surface.
+        clientView->setMinimumSize(1, 1);
+    }
+    // The client area gets exactly the size USER computed, whatever the bar's real height.
+    layout->activate();
+    QSize error = QSize(spec.clientWidth, spec.clientHeight) - clientView->size();
+    if (!spec.isDialog && !error.isNull())
+        resize(size() + error);
+
+    std::vector<const res::Icon*> icons{user::iconResource(spec.icon),
+                                        user::iconResource(spec.smallIcon)};
+    QIcon icon = iconOf(icons);
+    if (!icon.isNull())
+        setWindowIcon(icon);
+    move(spec.outerPos.x, spec.outerPos.y);
+}
+
+QWidget* NativeWindow::control(int id) const {
+    auto found = controls.find(id);
+    return found == controls.end() ? nullptr : found->second;
+}
+
+void NativeWindow::reportClientOrigin() {
+    QPoint origin = clientView->mapToGlobal(QPoint(0, 0));
+    user::clientMoved(hwnd, POINT{origin.x(), origin.y()});
+}
+
+void NativeWindow::postKey(const QKeyEvent& event) {
+    bool alt = (event.modifiers() & Qt::AltModifier) != 0;
+    if (auto stroke = keyStroke(event.key(), alt, event.text()))
+        user::postKey(hwnd, stroke->alt, stroke->virtualKey, stroke->character);
+}
+
+// Keys that no child took: the window's own, as focus is not on a control here.
+void NativeWindow::keyPressEvent(QKeyEvent* event) { postKey(*event); }
+
+// USER decides what closing means (DefWindowProcA destroys, a dialog cancels); it destroys
+// this widget itself.
+void NativeWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    user::postClose(hwnd);
+}
+
+void NativeWindow::moveEvent(QMoveEvent* e) { qDebug() << "move" << e->pos() << geometry() << clientView->mapToGlobal(QPoint(0,0)); reportClientOrigin(); }
+
+void NativeWindow::showEvent(QShowEvent*) { qDebug() << "show" << geometry() << clientView->mapToGlobal(QPoint(0,0)) << (windowHandle() ? windowHandle()->geometry() : QRect()); reportClientOrigin(); }
+
+// Enter and Escape belong to the dialog, which turns them into its default button and IDCANCEL;
+// a focused button must not also click itself.
+bool NativeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isDialogKey(key->key())) {
+            postKey(*key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace platform::desktop

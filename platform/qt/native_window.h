@@ -1,0 +1,79 @@
+// The native side of one Win32 window: a Qt top-level with the menu bar, the client area that
+// shows the window's client surface, and for a dialog the template's controls.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <QColor>
+#include <cstdint>
+#include <QWidget>
+#include <map>
+
+class QKeyEvent;
+class QMenuBar;
+
+namespace platform::desktop {
+class NativeWindow;
+}
+
+namespace platform {
+struct NativeWindowSpec;
+}
+
+namespace platform::desktop {
+
+// A pointer message's lParam: x in the low word, y in the high word, client pixels.
+inline LPARAM clientPosition(int x, int y) {
+    return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                               static_cast<uint32_t>(x & 0xFFFF));
+}
+
+// Shows the client surface at 1:1 and turns the pointer into WM_MOUSEMOVE and button messages.
+class ClientView : public QWidget {
+public:
+    ClientView(NativeWindow* top, QColor background);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void postMouse(UINT message, WPARAM keys, const QMouseEvent& event);
+
+    NativeWindow* top;
+    QColor background; // the class background, where the widget outgrows the surface
+};
+
+class NativeWindow : public QWidget {
+public:
+    explicit NativeWindow(const NativeWindowSpec& spec);
+
+    HWND handle() const { return hwnd; }
+    ClientView* client() const { return clientView; }
+    QMenuBar* menuBar() const { return bar; }
+    // A dialog control; null for an unknown id.
+    QWidget* control(int id) const;
+    // Tells USER where the client area is on the screen.
+    void reportClientOrigin();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void postKey(const QKeyEvent& event);
+
+    HWND hwnd;
+    QMenuBar* bar = nullptr;
+    ClientView* clientView = nullptr;
+    std::multimap<int, QWidget*> controls;
+};
+
+} // namespace platform::desktop

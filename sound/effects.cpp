@@ -1,0 +1,5 @@
+#include "sound/sound.h"
+
+void playEffect(const char* file) {
+    sndPlaySoundA(file, SND_ASYNC);
+}

@@ -1,0 +1,230 @@
+// Which pixels Rectangle, Ellipse and LineTo cover: right and bottom edges and a line's end
+// point left out, wide pens centred on the outline.
+#include "surface_fixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class Shapes : public testing::Test {
+protected:
+    // A red pen and a blue brush, deleted while selected: the context frees them.
+    void use(int penStyle, int penWidth) {
+        HPEN pen = CreatePen(penStyle, penWidth, RGB(255, 0, 0));
+        SelectObject(surface.dc, pen);
+        DeleteObject(pen);
+        HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+        SelectObject(surface.dc, brush);
+        DeleteObject(brush);
+    }
+    std::string all() { return picture(surface.dc, 0, 0, 12, 12); }
+
+    NoLeaks noLeaks;
+    MemorySurface surface{12, 12};
+};
+
+struct FigureCase {
+    const char* name;
+    int penStyle;
+    int penWidth;
+    RECT box;
+    std::string expected; // the top-left 6 x 4 pixels
+};
+
+TEST_F(Shapes, RectangleCoversLeftToRightLessOneAndTopToBottomLessOne) {
+    const FigureCase cases[] = {
+        {"one-pixel pen", PS_SOLID, 1, {0, 0, 4, 3}, rows("RRRR..", "RBBR..", "RRRR..", "......")},
+        {"pen width 0 is 1", PS_SOLID, 0, {0, 0, 4, 3}, rows("RRRR..", "RBBR..", "RRRR..", "......")},
+        {"null pen: fill one smaller", PS_NULL, 1, {0, 0, 4, 3},
+         rows("BBB...", "BBB...", "......", "......")},
+        {"corners given the other way round", PS_SOLID, 1, {4, 3, 0, 0},
+         rows("RRRR..", "RBBR..", "RRRR..", "......")},
+        {"one pixel", PS_SOLID, 1, {1, 1, 2, 2}, rows("......", ".R....", "......", "......")},
+        {"no width", PS_SOLID, 1, {2, 0, 2, 3}, rows("......", "......", "......", "......")},
+        {"clipped at the surface's edge", PS_SOLID, 1, {-2, -2, 3, 3},
+         rows("BBR...", "BBR...", "RRR...", "......")},
+    };
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+        use(c.penStyle, c.penWidth);
+        EXPECT_TRUE(Rectangle(surface.dc, c.box.left, c.box.top, c.box.right, c.box.bottom));
+        EXPECT_EQ(picture(surface.dc, 0, 0, 6, 4), c.expected);
+    }
+}
+
+TEST_F(Shapes, AWidePenIsCentredOnTheOutline) {
+    use(PS_SOLID, 3);
+    Rectangle(surface.dc, 2, 2, 10, 10);
+    EXPECT_EQ(all(), rows("............", //
+                          ".RRRRRRRRRR.", //
+                          ".RRRRRRRRRR.", //
+                          ".RRRRRRRRRR.", //
+                          ".RRRBBBBRRR.", //
+                          ".RRRBBBBRRR.", //
+                          ".RRRBBBBRRR.", //
+                          ".RRRBBBBRRR.", //
+                          ".RRRRRRRRRR.", //
+                          ".RRRRRRRRRR.", //
+                          ".RRRRRRRRRR.", //
+                          "............"));
+    // An even width puts its odd pixel right and down.
+    PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+    use(PS_SOLID, 2);
+    Rectangle(surface.dc, 1, 1, 6, 6);
+    EXPECT_EQ(picture(surface.dc, 0, 0, 8, 8), rows("........", //
+                                                    ".RRRRRR.", //
+                                                    ".RRRRRR.", //
+                                                    ".RRBBRR.", //
+                                                    ".RRBBRR.", //
+                                                    ".RRRRRR.", //
+                                                    ".RRRRRR.", //
+                                                    "........"));
+}
+
+TEST_F(Shapes, EllipseFillsItsBoxExactly) {
+    use(PS_SOLID, 1);
+    Ellipse(surface.dc, 1, 1, 10, 8);
+    EXPECT_EQ(all(), rows("............", //
+                          "...RRRRR....", //
+                          "..RBBBBBR...", //
+                          ".RBBBBBBBR..", //
+                          ".RBBBBBBBR..", //
+                          ".RBBBBBBBR..", //
+                          "..RBBBBBR...", //
+                          "...RRRRR....", //
+                          "............", //
+                          "............", //
+                          "............", //
+                          "............"));
+}
+
+// The bounds of what a figure drew, and whether its centre holds the brush.
+struct Drawn {
+    int left = 1000, top = 1000, right = -1, bottom = -1; // inclusive
+};
+Drawn drawnArea(HDC dc, int width, int height) {
+    Drawn area;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (GetPixel(dc, x, y) != 0xFFFFFF) {
+                area.left = std::min(area.left, x);
+                area.right = std::max(area.right, x);
+                area.top = std::min(area.top, y);
+                area.bottom = std::max(area.bottom, y);
+            }
+    return area;
+}
+
+TEST(EllipseBounds, OutlineReachesEachEdgeOfTheBoxLessOneAndTheBrushFillsTheMiddle) {
+    NoLeaks noLeaks;
+    const RECT boxes[] = {{0, 0, 20, 20}, {3, 5, 41, 18}, {10, 2, 14, 40}, {7, 7, 60, 9}};
+    for (const RECT& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << ","
+                                        << box.bottom);
+        for (int style : {PS_SOLID, PS_NULL}) {
+            MemorySurface surface(64, 48);
+            HPEN pen = CreatePen(style, 1, RGB(255, 0, 0));
+            HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+            SelectObject(surface.dc, pen);
+            SelectObject(surface.dc, brush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            Ellipse(surface.dc, box.left, box.top, box.right, box.bottom);
+            Drawn area = drawnArea(surface.dc, 64, 48);
+            // Without a pen the figure is one pixel smaller each way, as with Rectangle.
+            int less = style == PS_NULL ? 2 : 1;
+            EXPECT_EQ(area.left, box.left);
+            EXPECT_EQ(area.top, box.top);
+            EXPECT_EQ(area.right, box.right - less);
+            EXPECT_EQ(area.bottom, box.bottom - less);
+            if (box.right - box.left <= 4 || box.bottom - box.top <= 4)
+                continue;
+            int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+            EXPECT_EQ(GetPixel(surface.dc, midX, midY), 0xFF0000u) << "the brush inside";
+            EXPECT_EQ(GetPixel(surface.dc, box.left, box.top), 0xFFFFFFu) << "a corner stays";
+            COLORREF edge = GetPixel(surface.dc, box.left, midY);
+            EXPECT_EQ(edge, style == PS_NULL ? 0xFF0000u : 0x0000FFu) << "the pen outside";
+        }
+    }
+}
+
+TEST_F(Shapes, EllipseWithNoWidthOrHeightDrawsNothing) {
+    use(PS_SOLID, 1);
+    Ellipse(surface.dc, 3, 3, 3, 9);
+    Ellipse(surface.dc, 3, 3, 9, 3);
+    EXPECT_EQ(drawnArea(surface.dc, 12, 12).right, -1);
+}
+
+struct LineCase {
+    const char* name;
+    std::vector<POINT> points; // MoveToEx to the first, LineTo each of the rest
+    std::string expected;      // the top-left 6 x 5 pixels
+};
+
+TEST_F(Shapes, LineToDrawsUpToButNotIncludingItsEndPoint) {
+    const LineCase cases[] = {
+        {"rightwards", {{0, 0}, {3, 0}}, rows("RRR...", "......", "......", "......", "......")},
+        {"leftwards", {{3, 0}, {0, 0}}, rows(".RRR..", "......", "......", "......", "......")},
+        {"downwards", {{0, 0}, {0, 3}}, rows("R.....", "R.....", "R.....", "......", "......")},
+        {"upwards", {{0, 3}, {0, 0}}, rows("......", "R.....", "R.....", "R.....", "......")},
+        {"diagonal", {{0, 0}, {3, 3}}, rows("R.....", ".R....", "..R...", "......", "......")},
+        {"back up the other diagonal",
+         {{5, 0}, {1, 4}},
+         rows(".....R", "....R.", "...R..", "..R...", "......")},
+        {"shallow", {{0, 0}, {5, 2}}, rows("RR....", "..RR..", "....R.", "......", "......")},
+        {"to the current position", {{2, 2}, {2, 2}}, rows("......", "......", "......", "......", "......")},
+        {"carries on from where it ended",
+         {{0, 0}, {3, 0}, {3, 3}},
+         rows("RRRR..", "...R..", "...R..", "......", "......")},
+        {"off the surface", {{-5, 1}, {20, 1}}, rows("......", "RRRRRR", "......", "......", "......")},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+        use(PS_SOLID, 1);
+        MoveToEx(surface.dc, c.points[0].x, c.points[0].y, nullptr);
+        for (size_t i = 1; i < c.points.size(); ++i)
+            EXPECT_TRUE(LineTo(surface.dc, c.points[i].x, c.points[i].y));
+        EXPECT_EQ(picture(surface.dc, 0, 0, 6, 5), c.expected);
+    }
+}
+
+TEST_F(Shapes, ANullPenDrawsNoLineButMovesThePosition) {
+    use(PS_NULL, 1);
+    MoveToEx(surface.dc, 0, 0, nullptr);
+    LineTo(surface.dc, 5, 5);
+    POINT position{};
+    MoveToEx(surface.dc, 0, 0, &position);
+    EXPECT_EQ(position.x, 5);
+    EXPECT_EQ(position.y, 5);
+    EXPECT_EQ(drawnArea(surface.dc, 12, 12).right, -1);
+}
+
+TEST_F(Shapes, AWideLineCoversItsWidth) {
+    use(PS_SOLID, 3);
+    MoveToEx(surface.dc, 2, 5, nullptr);
+    LineTo(surface.dc, 9, 5);
+    Drawn area = drawnArea(surface.dc, 12, 12);
+    EXPECT_EQ(area.top, 4);
+    EXPECT_EQ(area.bottom, 6);
+    EXPECT_LE(area.left, 2);
+    EXPECT_GE(area.right, 8);
+}
+
+TEST_F(Shapes, ColoursArriveExactly) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(0xFF000000u | RGB(250, 128, 7)); // high byte ignored
+    SelectObject(surface.dc, pen);
+    SelectObject(surface.dc, brush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    Rectangle(surface.dc, 0, 0, 5, 5);
+    EXPECT_EQ(GetPixel(surface.dc, 0, 0), 0x030201u);
+    EXPECT_EQ(GetPixel(surface.dc, 2, 2), 0x0780FAu);
+    EXPECT_EQ(GetPixel(surface.dc, 12, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(surface.dc, 0, -1), CLR_INVALID);
+}
+
+} // namespace

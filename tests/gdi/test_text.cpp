@@ -1,0 +1,195 @@
+// Fonts and TextOutA: code page 932 bytes, the Japanese face standing in for the Windows ones,
+// cell heights, and glyphs in the text colour inside their cell only.
+#include "surface_fixture.h"
+
+#include "platform/core/codepage.h"
+#include "platform/core/trace.h"
+#include "platform/gdi/font_mapper.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const std::string msGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+HFONT makeFont(int height, const std::string& face, DWORD charSet = SHIFTJIS_CHARSET) {
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, charSet, OUT_CHARACTER_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, face.c_str());
+}
+
+platform::gdi::Font logical(int height, const std::string& face, DWORD charSet) {
+    platform::gdi::Font font;
+    font.height = height;
+    font.faceName = face;
+    font.charSet = charSet;
+    return font;
+}
+
+// Text drawn on a black 200 x 60 surface in red, transparent, as the canvas draws it.
+class Text : public testing::Test {
+protected:
+    void SetUp() override {
+        PatBlt(surface.dc, 0, 0, 200, 60, BLACKNESS);
+        HFONT font = makeFont(20, msGothic);
+        SelectObject(surface.dc, font);
+        DeleteObject(font);
+        SetBkMode(surface.dc, TRANSPARENT);
+        SetTextColor(surface.dc, RGB(255, 0, 0));
+    }
+    BOOL draw(const std::string& utf8, int x = 10, int y = 20) {
+        std::string bytes = platform::codepage::fromUtf8(utf8);
+        return TextOutA(surface.dc, x, y, bytes.c_str(), static_cast<int>(bytes.size()));
+    }
+    std::vector<COLORREF> pixels() {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                all.push_back(GetPixel(surface.dc, x, y));
+        return all;
+    }
+    void clear() { PatBlt(surface.dc, 0, 0, 200, 60, BLACKNESS); }
+
+    NoLeaks noLeaks;
+    MemorySurface surface{200, 60};
+};
+
+TEST_F(Text, JapaneseGlyphsAppearInTheTextColourInsideTheirCellOnly) {
+    ASSERT_TRUE(draw("ポルメキア", 10, 20));
+    const platform::gdi::MappedFont& font =
+        platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET));
+    int cellRight = 10 + font.metrics.horizontalAdvance(QString::fromUtf8("ポルメキア"));
+    int lit = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            COLORREF pixel = GetPixel(surface.dc, x, y);
+            if (pixel == 0)
+                continue;
+            ++lit;
+            EXPECT_EQ(pixel, 0x0000FFu) << "antialiasing at " << x << "," << y;
+            EXPECT_TRUE(x >= 10 && x < cellRight && y >= 20 && y < 40)
+                << "outside the cell at " << x << "," << y;
+        }
+    }
+    // Five katakana of about 18 pixels: a fallback box or a blank would light far fewer.
+    EXPECT_GT(lit, 150);
+    // Each of the five glyphs has pixels in its own fifth of the cell.
+    int fifth = (cellRight - 10) / 5;
+    for (int glyph = 0; glyph < 5; ++glyph) {
+        bool any = false;
+        for (int y = 20; y < 40; ++y)
+            for (int x = 10 + glyph * fifth; x < 10 + (glyph + 1) * fifth; ++x)
+                any |= GetPixel(surface.dc, x, y) != 0;
+        EXPECT_TRUE(any) << "glyph " << glyph;
+    }
+}
+
+TEST_F(Text, ByteCountDecidesWhatIsDrawn) {
+    // "あい" is 4 bytes; 3 of them split the second character, whose lead byte is dropped.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int length;
+        std::string same; // UTF-8 text that must give the same pixels
+    };
+    const Case cases[] = {
+        {"both characters", platform::codepage::fromUtf8("あい"), 4, "あい"},
+        {"a split pair", platform::codepage::fromUtf8("あい"), 3, "あ"},
+        {"ASCII then half a pair", platform::codepage::fromUtf8("Aあ"), 2, "A"},
+        {"no terminating zero needed", std::string("abcdef"), 3, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        draw(c.same);
+        std::vector<COLORREF> expected = pixels();
+        clear();
+        EXPECT_TRUE(TextOutA(surface.dc, 10, 20, c.bytes.data(), c.length));
+        EXPECT_EQ(pixels(), expected);
+    }
+    clear();
+    draw("あい");
+    std::vector<COLORREF> two = pixels();
+    clear();
+    draw("あ");
+    EXPECT_NE(pixels(), two) << "two glyphs differ from one";
+}
+
+TEST_F(Text, NothingToDrawDrawsNothing) {
+    std::vector<COLORREF> before = pixels();
+    EXPECT_TRUE(TextOutA(surface.dc, 10, 20, "", 0));
+    EXPECT_TRUE(TextOutA(surface.dc, 10, 20, nullptr, 0));
+    EXPECT_FALSE(TextOutA(surface.dc, 10, 20, "abc", -1));
+    EXPECT_FALSE(TextOutA(surface.dc, 10, 20, nullptr, 3));
+    EXPECT_EQ(pixels(), before);
+}
+
+TEST_F(Text, OpaqueModeFillsTheCellWithTheBackgroundColour) {
+    SetBkMode(surface.dc, OPAQUE);
+    draw("ab", 10, 20);
+    // The default background colour is white; the cell starts at (10, 20).
+    EXPECT_EQ(GetPixel(surface.dc, 10, 20), 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(surface.dc, 9, 20), 0u);
+    EXPECT_EQ(GetPixel(surface.dc, 10, 19), 0u);
+    clear();
+    SetBkMode(surface.dc, TRANSPARENT);
+    draw("ab", 10, 20);
+    EXPECT_EQ(GetPixel(surface.dc, 10, 20), 0u);
+}
+
+TEST(FontMapper, WindowsJapaneseFacesAndMissingJapaneseFacesGetTheInstalledGothic) {
+    struct Case {
+        std::string face;
+        DWORD charSet;
+        bool gothic;
+    };
+    const Case cases[] = {
+        {msGothic, SHIFTJIS_CHARSET, true},
+        {msGothic, ANSI_CHARSET, true},
+        {"MS Gothic", DEFAULT_CHARSET, true},
+        {"ms gothic", SHIFTJIS_CHARSET, true},
+        {"No Such Face", SHIFTJIS_CHARSET, true},
+        {"", SHIFTJIS_CHARSET, true},
+        {"No Such Face", ANSI_CHARSET, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::codepage::toUtf8(c.face) + " / " + std::to_string(c.charSet));
+        const QFont& font = platform::gdi::mapFont(logical(20, c.face, c.charSet)).font;
+        EXPECT_EQ(QFontInfo(font).family() == QLatin1String("IPAGothic"), c.gothic)
+            << QFontInfo(font).family().toStdString();
+        EXPECT_EQ(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    }
+}
+
+TEST(FontMapper, PositiveHeightsMatchTheCellAndNegativeOnesTheCharacter) {
+    for (int height : {8, 15, 20, 30, 40, 60, 300}) {
+        SCOPED_TRACE(height);
+        QFont cell = platform::gdi::mapFont(logical(height, msGothic, SHIFTJIS_CHARSET)).font;
+        EXPECT_LE(QFontMetrics(cell).height(), height);
+        QFont larger = cell;
+        larger.setPixelSize(cell.pixelSize() + 1);
+        EXPECT_GT(QFontMetrics(larger).height(), height) << "the largest size that fits";
+        QFont character = platform::gdi::mapFont(logical(-height, msGothic, SHIFTJIS_CHARSET)).font;
+        EXPECT_EQ(character.pixelSize(), height);
+    }
+}
+
+TEST(FontMapper, CreateFontAKeepsTheFaceBytesAndTracesThemDecoded) {
+    NoLeaks noLeaks;
+    std::vector<std::string> lines;
+    platform::trace::setSink([&](const std::string& line) { lines.push_back(line); });
+    HFONT font = makeFont(15, msGothic);
+    MemorySurface surface(10, 10);
+    SelectObject(surface.dc, font);
+    DeleteObject(font);
+    std::string text = platform::codepage::fromUtf8("レベル5");
+    TextOutA(surface.dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    platform::trace::setSink(nullptr);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "CreateFontA 15 0 0 0 400 0 0 0 128 2 0 0 0 \"ＭＳ ゴシック\"");
+    EXPECT_NE(lines.back().find("TextOutA"), std::string::npos);
+    EXPECT_NE(lines.back().find("\"レベル5\" 10"), std::string::npos) << lines.back();
+}
+
+} // namespace
