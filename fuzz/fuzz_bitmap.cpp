@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -70,6 +71,8 @@ void drawMaskedSprites(const std::string& path, Size size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Qt warns for every malformed file it meets; a report that matters comes from a sanitizer.
+    setenv("QT_LOGGING_RULES", "default.warning=false;qt.gui.imageio.warning=false", 0);
     platform::diag::initForTests();
     canvasDc = CreateCompatibleDC(nullptr);
     HBITMAP surface = CreateCompatibleBitmap(canvasDc, 1200, 800);

@@ -6,12 +6,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::diag {
 
 void initForTests() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Qt warns on every start without a runtime folder; give it a private one.
+    if (getenv("XDG_RUNTIME_DIR") == nullptr) {
+        std::string folder = "/tmp/polmekia-runtime-" + std::to_string(getuid());
+        mkdir(folder.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
+    }
     if (QCoreApplication::instance() != nullptr)
         return;
     static int argc = 1;

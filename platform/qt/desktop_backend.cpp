@@ -58,7 +58,9 @@ void DesktopBackend::showWindow(HWND window, bool visible) {
         native->setVisible(visible);
 }
 
-void DesktopBackend::destroyWindow(HWND window) { windows.erase(window); }
+void DesktopBackend::destroyWindow(HWND window) {
+    windows.erase(window);
+}
 
 void DesktopBackend::presentWindow(HWND window) {
     if (NativeWindow* native = nativeWindow(window))

@@ -15,7 +15,7 @@ class NativeWindow;
 
 // Needs a QApplication, which must outlive it.
 class DesktopBackend : public Backend {
-public:
+  public:
     DesktopBackend();
     ~DesktopBackend() override;
 
@@ -34,7 +34,7 @@ public:
     // The native window of a HWND; null for an unknown one.
     NativeWindow* nativeWindow(HWND window) const;
 
-private:
+  private:
     std::map<HWND, std::unique_ptr<NativeWindow>> windows;
     QEventLoop loop;
     QTimer wakeUp;

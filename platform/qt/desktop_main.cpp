@@ -1,4 +1,6 @@
 #include "platform/runner.h"
 #include "platform/user/resources.h"
 
-int main(int argc, char** argv) { return platform::runDesktop(argc, argv, programResources); }
+int main(int argc, char** argv) {
+    return platform::runDesktop(argc, argv, programResources);
+}

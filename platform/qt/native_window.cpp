@@ -16,9 +16,8 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QVBoxLayout>
-#include <cmath>
-#include <QDebug>
 #include <QWindow>
+#include <cmath>
 
 namespace platform::desktop {
 
@@ -78,10 +77,14 @@ void ClientView::mouseReleaseEvent(QMouseEvent* event) {
         postMouse(WM_LBUTTONUP, 0, *event);
 }
 
-void ClientView::resizeEvent(QResizeEvent*) { user::clientResized(top->handle(), width(), height()); }
+void ClientView::resizeEvent(QResizeEvent*) {
+    user::clientResized(top->handle(), width(), height());
+}
 
 // The menu bar may wrap to more lines and push the client area down.
-void ClientView::moveEvent(QMoveEvent*) { top->reportClientOrigin(); }
+void ClientView::moveEvent(QMoveEvent*) {
+    top->reportClientOrigin();
+}
 
 NativeWindow::NativeWindow(const NativeWindowSpec& spec)
     : QWidget(nullptr, spec.isDialog ? Qt::Dialog : Qt::Window), hwnd(spec.window) {
@@ -132,7 +135,10 @@ QWidget* NativeWindow::control(int id) const {
 }
 
 void NativeWindow::reportClientOrigin() {
-    QPoint origin = clientView->mapToGlobal(QPoint(0, 0));
+    QPoint inside = clientView->mapTo(this, QPoint(0, 0));
+    // The native window knows where it is before the widget is told.
+    QPoint origin =
+        windowHandle() != nullptr ? windowHandle()->mapToGlobal(inside) : mapToGlobal(inside);
     user::clientMoved(hwnd, POINT{origin.x(), origin.y()});
 }
 
@@ -143,7 +149,9 @@ void NativeWindow::postKey(const QKeyEvent& event) {
 }
 
 // Keys that no child took: the window's own, as focus is not on a control here.
-void NativeWindow::keyPressEvent(QKeyEvent* event) { postKey(*event); }
+void NativeWindow::keyPressEvent(QKeyEvent* event) {
+    postKey(*event);
+}
 
 // USER decides what closing means (DefWindowProcA destroys, a dialog cancels); it destroys
 // this widget itself.
@@ -152,9 +160,20 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
     user::postClose(hwnd);
 }
 
-void NativeWindow::moveEvent(QMoveEvent* e) { qDebug() << "move" << e->pos() << geometry() << clientView->mapToGlobal(QPoint(0,0)); reportClientOrigin(); }
+void NativeWindow::moveEvent(QMoveEvent*) {
+    reportClientOrigin();
+}
 
-void NativeWindow::showEvent(QShowEvent*) { qDebug() << "show" << geometry() << clientView->mapToGlobal(QPoint(0,0)) << (windowHandle() ? windowHandle()->geometry() : QRect()); reportClientOrigin(); }
+void NativeWindow::showEvent(QShowEvent*) {
+    // The window system may move the window without a move event for the widget, as when a
+    // frame is put around it; the native window's own position is always told.
+    if (!followingNativePosition && windowHandle() != nullptr) {
+        connect(windowHandle(), &QWindow::xChanged, this, &NativeWindow::reportClientOrigin);
+        connect(windowHandle(), &QWindow::yChanged, this, &NativeWindow::reportClientOrigin);
+        followingNativePosition = true;
+    }
+    reportClientOrigin();
+}
 
 // Enter and Escape belong to the dialog, which turns them into its default button and IDCANCEL;
 // a focused button must not also click itself.

@@ -5,8 +5,8 @@
 #include "platform/win32.h"
 
 #include <QColor>
-#include <cstdint>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 
 class QKeyEvent;
@@ -30,10 +30,10 @@ inline LPARAM clientPosition(int x, int y) {
 
 // Shows the client surface at 1:1 and turns the pointer into WM_MOUSEMOVE and button messages.
 class ClientView : public QWidget {
-public:
+  public:
     ClientView(NativeWindow* top, QColor background);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -41,7 +41,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
-private:
+  private:
     void postMouse(UINT message, WPARAM keys, const QMouseEvent& event);
 
     NativeWindow* top;
@@ -49,7 +49,7 @@ private:
 };
 
 class NativeWindow : public QWidget {
-public:
+  public:
     explicit NativeWindow(const NativeWindowSpec& spec);
 
     HWND handle() const { return hwnd; }
@@ -60,20 +60,21 @@ public:
     // Tells USER where the client area is on the screen.
     void reportClientOrigin();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void postKey(const QKeyEvent& event);
 
     HWND hwnd;
     QMenuBar* bar = nullptr;
     ClientView* clientView = nullptr;
     std::multimap<int, QWidget*> controls;
+    bool followingNativePosition = false;
 };
 
 } // namespace platform::desktop

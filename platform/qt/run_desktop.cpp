@@ -39,7 +39,8 @@ void openingHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     // Native Wayland cannot warp the pointer, which the steering needs; XWayland can. Without an
     // X server the game still runs natively, only without the warp.
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QtMessageHandler previous = qInstallMessageHandler(openingHandler);
     auto application = std::make_unique<QApplication>(argc, argv);

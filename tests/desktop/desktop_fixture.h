@@ -97,11 +97,11 @@ inline const platform::res::ModuleResources& resources() {
         about.caption = fromUtf8("ﾊﾞｰｼﾞｮﾝ情報");
         about.fontPoints = 8;
         about.fontFace = "System";
-        about.controls = {control("Static", 2, "107", 16, 51, 20, 20, 0x50000003),
-                          control("Static", -1, fromUtf8("ポルメキア Version 1.1"), 49, 48, 119, 8,
-                                  0x50020080),
-                          control("Static", -1, "A&&B &x", 49, 58, 119, 8, 0x50020000),
-                          control("Button", IDOK, "OK", 188, 55, 30, 11, 0x50030001)};
+        about.controls = {
+            control("Static", 2, "107", 16, 51, 20, 20, 0x50000003),
+            control("Static", -1, fromUtf8("ポルメキア Version 1.1"), 49, 48, 119, 8, 0x50020080),
+            control("Static", -1, "A&&B &x", 49, 58, 119, 8, 0x50020000),
+            control("Button", IDOK, "OK", 188, 55, 30, 11, 0x50030001)};
         m.dialogs.push_back(about);
         return m;
     }();
@@ -114,7 +114,7 @@ inline platform::desktop::DesktopBackend& backend() {
 }
 
 class DesktopTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         platform::setBackend(&backend());
         platform::res::setModule(&resources());
@@ -124,7 +124,8 @@ protected:
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = recordingProc;
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+        windowClass.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         windowClass.lpszMenuName = MAKEINTRESOURCEA(menuId);
         windowClass.lpszClassName = "DESKTOPTEST";
         windowClass.hIcon = LoadIconA(platform::programInstance(), MAKEINTRESOURCEA(iconId));

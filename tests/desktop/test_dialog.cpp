@@ -41,7 +41,7 @@ INT_PTR CALLBACK boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 class DialogBox : public DesktopTest {
-protected:
+  protected:
     void SetUp() override {
         DesktopTest::SetUp();
         onInit = nullptr;
@@ -97,17 +97,18 @@ TEST_F(DialogBox, ControlsArePlacedInPixelsFromDialogUnitsOverTheClientArea) {
 }
 
 TEST_F(DialogBox, EnterOnTheFocusedButtonGivesOneCommandAndEscapeCancels) {
-    QWidget* focused = nullptr;
+    bool focusOnOk = false;
     onInit = [&](HWND dialog) {
         QPushButton* ok = okButton(dialog);
         postKey(ok, Qt::Key_Return, "\r");
         postKey(ok, Qt::Key_Escape, "\x1b");
-        QTimer::singleShot(0, [&, dialog] { focused = backend().nativeWindow(dialog)->focusWidget(); });
+        QTimer::singleShot(0, [&, dialog] {
+            focusOnOk = backend().nativeWindow(dialog)->focusWidget() == okButton(dialog);
+        });
     };
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_EQ(commands, (std::vector<int>{IDOK, IDCANCEL}));
-    EXPECT_NE(focused, nullptr);
-    EXPECT_TRUE(qobject_cast<QPushButton*>(focused) != nullptr); // the first tab stop
+    EXPECT_TRUE(focusOnOk); // the first tab stop
 }
 
 TEST_F(DialogBox, ButtonClickAndCloseBoxReachTheProcedureAsCommands) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -106,20 +107,40 @@ TEST_F(ScoreFile, AFullDeviceLosesNothingAndCrashesNothing) {
     EXPECT_TRUE(fs::is_symlink("score.dat"));
 }
 
-TEST_F(ScoreFile, UnreadableOrUnwritableFilesAreLeftAsTheyWere) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+// Permissions do not bind root, so as root the checks run in a child that has given it up.
+bool permissionChecksHold(const fs::path& folder) {
     store("score.dat", "90\r\n");
     fs::permissions("score.dat", fs::perms::owner_read);
     writeBestScore(100);
-    EXPECT_EQ(contents("score.dat"), "90\r\n");
+    if (contents("score.dat") != "90\r\n")
+        return false;
     fs::permissions("score.dat", fs::perms::none);
-    EXPECT_EQ(read(), 0);
+    char buffer[200];
+    if (readBestScore(buffer, sizeof buffer) != 0)
+        return false;
     // A folder in which no file can be made: no file appears.
     fs::remove("score.dat");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     writeBestScore(100);
-    EXPECT_FALSE(fs::exists("score.dat"));
+    return !fs::exists("score.dat");
+}
+
+TEST_F(ScoreFile, UnreadableOrUnwritableFilesAreLeftAsTheyWere) {
+    if (geteuid() != 0) {
+        EXPECT_TRUE(permissionChecksHold(folder));
+        return;
+    }
+    constexpr uid_t nobody = 65534;
+    if (chown(folder.c_str(), nobody, nobody) != 0)
+        GTEST_SKIP() << "cannot hand the folder to an ordinary user";
+    pid_t child = fork();
+    if (child == 0) {
+        bool held = setgid(nobody) == 0 && setuid(nobody) == 0 && permissionChecksHold(folder);
+        _exit(held ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
