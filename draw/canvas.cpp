@@ -5,7 +5,9 @@
 namespace {
 
 // Only the low 8 bits of each component count; nothing is clamped.
-COLORREF packColour(int red, int green, int blue) { return RGB(red, green, blue); }
+COLORREF packColour(int red, int green, int blue) {
+    return RGB(red, green, blue);
+}
 
 constexpr UINT spriteFlags = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
 
@@ -43,11 +45,17 @@ void Canvas::present(HWND window) {
     EndPaint(window, &paintInfo);
 }
 
-void Canvas::invalidate(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+void Canvas::invalidate(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+}
 
-void Canvas::clearBlack() { PatBlt(memoryDc, 0, 0, width, height, BLACKNESS); }
+void Canvas::clearBlack() {
+    PatBlt(memoryDc, 0, 0, width, height, BLACKNESS);
+}
 
-void Canvas::clearWhite() { PatBlt(memoryDc, 0, 0, width, height, WHITENESS); }
+void Canvas::clearWhite() {
+    PatBlt(memoryDc, 0, 0, width, height, WHITENESS);
+}
 
 void Canvas::setTextStyle(int newHeight, int red, int green, int blue) {
     textHeight = newHeight;
@@ -71,9 +79,9 @@ void Canvas::setBrush(int red, int green, int blue) {
 
 void Canvas::drawText(int x, int y, const char* text) {
     // A positive height is matched against the character cell.
-    HFONT font = CreateFontA(textHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
-                             OUT_CHARACTER_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
-                             "ＭＳ ゴシック");
+    HFONT font =
+        CreateFontA(textHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_CHARACTER_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "ＭＳ ゴシック");
     SelectObject(memoryDc, font);
     SetBkMode(memoryDc, TRANSPARENT);
     SetTextColor(memoryDc, packColour(textRed, textGreen, textBlue));

@@ -5,7 +5,7 @@
 #include "platform/win32.h"
 
 class Canvas {
-public:
+  public:
     // A 1200 x 800 canvas without a surface: red 15-pixel text, a red 1-pixel pen, a red brush.
     Canvas();
     Canvas(const Canvas&) = delete;
@@ -38,7 +38,7 @@ public:
     // 1 when the point lies in rect, all four edges included; 0 otherwise.
     int contains(RECT rect, int x, int y) const;
 
-private:
+    // The canvas's state, in this order; tests read it, the program goes through the operations.
     PAINTSTRUCT paintInfo{};
     HDC windowDc = nullptr;
     HDC memoryDc = nullptr;

@@ -12,6 +12,7 @@ for seeds in fuzz/corpus/*/; do
     targets+=("$(basename "$seeds")")
 done
 
+scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 
@@ -24,10 +25,13 @@ failed=()
 for target in "${targets[@]}"; do
     mkdir -p "$work/$target"
     log=$work/$target.log
-    # New inputs go to the scratch folder; the committed seeds are only read.
-    if build/fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=30 -keep_seed=1 \
-        -artifact_prefix="$artifacts/$target-" "$work/$target" "fuzz/corpus/$target" \
-        >"$log" 2>&1; then
+    dictionary=()
+    [ -f "fuzz/dictionaries/$target.dict" ] && dictionary=(-dict="fuzz/dictionaries/$target.dict")
+    # New inputs go to the scratch folder; the committed seeds are only read. A fixed seed makes
+    # a failure here repeat on the next run.
+    if build/fuzz/fuzz/"$target" -seed=1 -max_total_time="$seconds" -timeout=30 -keep_seed=1 \
+        -artifact_prefix="$artifacts/$target-" "${dictionary[@]}" \
+        "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         echo "$target: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)"
     else
         echo "$target: FAILED"

@@ -65,7 +65,7 @@ FileStamp stampOf(const struct stat& status) {
 
 // File names are taken as bytes, as the file system keeps them.
 std::optional<FileStamp> statFile(const char* path) {
-    struct stat status{};
+    struct stat status {};
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return stampOf(status);
@@ -75,12 +75,13 @@ std::optional<QByteArray> readFile(const char* path, FileStamp& stamp) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
         return std::nullopt;
-    struct stat status{};
+    struct stat status {};
     std::optional<QByteArray> bytes;
     if (fstat(fileno(file), &status) == 0 && status.st_size <= maxFileBytes) {
         stamp = stampOf(status);
         QByteArray content(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-        if (std::fread(content.data(), 1, content.size(), file) == static_cast<size_t>(content.size()))
+        if (std::fread(content.data(), 1, content.size(), file) ==
+            static_cast<size_t>(content.size()))
             bytes = std::move(content);
     }
     std::fclose(file);
@@ -185,7 +186,8 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, 
     if (instance != nullptr || name == nullptr || IS_INTRESOURCE(name) || type != IMAGE_BITMAP ||
         (flags & LR_LOADFROMFILE) == 0 || width < 0 || height < 0)
         return nullptr;
-    if ((width != 0 || height != 0) && !acceptableSize(width == 0 ? 1 : width, height == 0 ? 1 : height))
+    if ((width != 0 || height != 0) &&
+        !acceptableSize(width == 0 ? 1 : width, height == 0 ? 1 : height))
         return nullptr;
     QImage image = loadBitmapFile(name, width, height);
     if (image.isNull())

@@ -51,7 +51,8 @@ template <class Combine>
 void combineRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
                  int width, int height, Combine combine) {
     for (int row = 0; row < height; ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
+        const auto* from =
+            reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
         auto* to = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
         for (int column = 0; column < width; ++column)
             to[column] = combine(to[column], from[column]) | 0xFF000000u;

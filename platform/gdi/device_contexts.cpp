@@ -88,7 +88,9 @@ void windowDestroyed(HWND window) {
         removeContext(dc);
 }
 
-size_t liveDcCount() { return contexts.size(); }
+size_t liveDcCount() {
+    return contexts.size();
+}
 
 } // namespace platform::gdi
 

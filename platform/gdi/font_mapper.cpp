@@ -64,8 +64,8 @@ MappedFont build(const Font& logical) {
 const MappedFont& mapFont(const Font& font) {
     using Key = std::tuple<std::string, DWORD, int, int, bool, bool, bool>;
     static std::map<Key, MappedFont> cache;
-    Key key{font.faceName,  font.charSet, font.height,   font.weight,
-            font.italic,    font.underline, font.strikeOut};
+    Key key{font.faceName, font.charSet,   font.height,   font.weight,
+            font.italic,   font.underline, font.strikeOut};
     auto found = cache.find(key);
     if (found != cache.end())
         return found->second;

@@ -52,7 +52,9 @@ Object* findObject(HGDIOBJ handle) {
     return found == objects.end() ? nullptr : &found->second;
 }
 
-HGDIOBJ stockObject(Kind kind) { return stockObjects()[static_cast<size_t>(kind)]; }
+HGDIOBJ stockObject(Kind kind) {
+    return stockObjects()[static_cast<size_t>(kind)];
+}
 
 void holdObject(HGDIOBJ handle) {
     if (Object* object = findObject(handle))
@@ -74,7 +76,9 @@ QImage* bitmapSurface(HBITMAP bitmap) {
     return &std::get<Bitmap>(object->value).image;
 }
 
-size_t liveObjectCount() { return objects.size() - stockCount; }
+size_t liveObjectCount() {
+    return objects.size() - stockCount;
+}
 
 } // namespace platform::gdi
 
@@ -99,11 +103,11 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
     trace::call("CreatePen", style, width, colour);
-    constexpr int lastPenStyle = 6; // PS_INSIDEFRAME
-    if (style < PS_SOLID || style > lastPenStyle)
+    if (style < PS_SOLID || style > PS_INSIDEFRAME)
         return nullptr;
     // Width 0 is documented as 1 pixel; a negative width is taken the same way.
-    return static_cast<HPEN>(addObject(Object{Pen{style, width < 1 ? 1 : width, colour & 0xFFFFFF}}));
+    return static_cast<HPEN>(
+        addObject(Object{Pen{style, width < 1 ? 1 : width, colour & 0xFFFFFF}}));
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
@@ -116,8 +120,7 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCSTR faceName) {
     trace::call("CreateFontA", height, width, escapement, orientation, weight, italic, underline,
-                strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily,
-                faceName);
+                strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
     Font font;
     font.height = height;
     font.width = width;

@@ -17,7 +17,7 @@ inline COLORREF toColorref(QRgb pixel) {
 }
 
 // Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface.
-void fillPixels(QImage& surface, long long left, long long top, long long right,
-                long long bottom, QRgb pixel);
+void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
+                QRgb pixel);
 
 } // namespace platform::gdi

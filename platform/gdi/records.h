@@ -11,8 +11,11 @@
 
 namespace platform::gdi {
 
+// Not in the game's header: the game never asks for it.
+constexpr int PS_INSIDEFRAME = 6;
+
 struct Pen {
-    int style = PS_SOLID; // anything but PS_NULL draws solid: dashes are not needed
+    int style = PS_SOLID; // dashed styles draw solid: the game draws no dashes
     int width = 1;
     COLORREF colour = 0;
 };

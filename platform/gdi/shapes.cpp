@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -14,7 +15,7 @@ namespace platform::gdi {
 
 namespace {
 
-// Qt rasterises in fixed point; figures reaching beyond this are not drawn.
+// Qt rasterises in fixed point; wide lines reaching beyond this are not drawn.
 constexpr long long qtCoordinateLimit = 1 << 20;
 // Longer thin lines go to Qt, which clips them instead of stepping every pixel.
 constexpr long long steppedLineLimit = 1 << 16;
@@ -34,6 +35,18 @@ struct PenSpan {
 PenSpan spanOf(const Pen& pen) {
     long long before = (pen.width - 1) / 2;
     return {before, pen.width - 1 - before};
+}
+
+// PS_INSIDEFRAME shrinks a figure so that its wide pen stays inside the box.
+void fitInsideFrame(const Pen& pen, long long& left, long long& top, long long& right,
+                    long long& bottom) {
+    if (pen.style != PS_INSIDEFRAME || pen.width <= 1)
+        return;
+    auto [before, after] = spanOf(pen);
+    left += before;
+    top += before;
+    right = std::max(right - after, left + 1);
+    bottom = std::max(bottom - after, top + 1);
 }
 
 void plot(QImage& surface, long long x, long long y, QRgb pixel) {
@@ -95,6 +108,63 @@ bool normalise(long long& left, long long& top, long long& right, long long& bot
     return left < right && top < bottom;
 }
 
+// The filled ellipse inscribed in the pixels x in [left, right), y in [top, bottom): a pixel
+// belongs to it when its centre lies inside. The middle pixels of every row and the middle
+// rows' end pixels always belong, so the figure reaches all four edges of its box.
+struct EllipseShape {
+    long long left, top, right, bottom;
+
+    struct Span {
+        long long first = 0;
+        long long last = -1; // inclusive; empty when last < first
+        bool empty() const { return last < first; }
+    };
+
+    Span row(long long y) const {
+        if (left >= right || y < top || y >= bottom)
+            return {};
+        long long width = right - left, height = bottom - top;
+        if (y == top + (height - 1) / 2 || y == top + height / 2)
+            return {left, right - 1};
+        double rise = (y + 0.5 - (top + bottom) / 2.0) / (height / 2.0);
+        double halfWidth = width / 2.0 * std::sqrt(std::max(0.0, 1.0 - rise * rise));
+        auto first = static_cast<long long>(std::ceil((left + right) / 2.0 - halfWidth - 0.5));
+        first = std::clamp(first, left, left + (width - 1) / 2);
+        // Mirrored, so that both halves match pixel for pixel.
+        return {first, left + right - 1 - first};
+    }
+};
+
+// Only the rows on the surface are visited, whatever the figure's size.
+template <class DrawRow>
+void forVisibleRows(const QImage& surface, const EllipseShape& shape, DrawRow draw) {
+    long long to = std::min<long long>(shape.bottom, surface.height());
+    for (long long y = std::max(shape.top, 0LL); y < to; ++y)
+        draw(y, shape.row(y));
+}
+
+void fillEllipse(QImage& surface, const EllipseShape& shape, QRgb pixel) {
+    forVisibleRows(surface, shape, [&](long long y, EllipseShape::Span span) {
+        fillPixels(surface, span.first, y, span.last + 1, y + 1, pixel);
+    });
+}
+
+// A one-pixel outline: the figure's pixels with a neighbour above, below or beside outside it.
+void outlineEllipse(QImage& surface, const EllipseShape& shape, QRgb line, QRgb fill) {
+    forVisibleRows(surface, shape, [&](long long y, EllipseShape::Span span) {
+        EllipseShape::Span above = shape.row(y - 1), below = shape.row(y + 1);
+        long long insideFirst = std::max({span.first + 1, above.first, below.first});
+        long long insideLast = std::min({span.last - 1, above.last, below.last});
+        if (above.empty() || below.empty() || insideLast < insideFirst) {
+            fillPixels(surface, span.first, y, span.last + 1, y + 1, line);
+            return;
+        }
+        fillPixels(surface, span.first, y, insideFirst, y + 1, line);
+        fillPixels(surface, insideFirst, y, insideLast + 1, y + 1, fill);
+        fillPixels(surface, insideLast + 1, y, span.last + 1, y + 1, line);
+    });
+}
+
 } // namespace
 
 void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
@@ -124,6 +194,7 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
         fillPixels(*surface, l, t, r - 1, b - 1, fill);
         return TRUE;
     }
+    fitInsideFrame(pen, l, t, r, b);
     fillPixels(*surface, l, t, r, b, fill);
     QRgb line = toPixel(pen.colour);
     auto [before, after] = spanOf(pen);
@@ -143,19 +214,24 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
         return FALSE;
     QImage* surface = surfaceOf(*context);
     long long l = left, t = top, r = right, b = bottom;
-    if (surface == nullptr || !normalise(l, t, r, b) || !withinQtLimits(l, t, r, b))
+    if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
     const Pen& pen = selectedPen(*context);
-    QPainter painter(surface);
-    if (pen.style == PS_NULL)
-        painter.setPen(Qt::NoPen);
-    else
-        painter.setPen(QPen(QColor::fromRgb(toPixel(pen.colour)), pen.width));
-    painter.setBrush(QColor::fromRgb(toPixel(selectedBrush(*context).colour)));
-    // Aliased, Qt covers one pixel more than the rectangle it is given when a pen is set and
-    // exactly the rectangle when not, which gives Win32's box and its smaller pen-less fill.
-    painter.drawEllipse(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l - 1),
-                              static_cast<int>(b - t - 1)));
+    QRgb fill = toPixel(selectedBrush(*context).colour);
+    if (pen.style == PS_NULL) {
+        fillEllipse(*surface, {l, t, r - 1, b - 1}, fill);
+        return TRUE;
+    }
+    QRgb line = toPixel(pen.colour);
+    if (pen.width <= 1) {
+        outlineEllipse(*surface, {l, t, r, b}, line, fill);
+        return TRUE;
+    }
+    // A wide pen: the figure grown by the pen's outer part, then the inside left by its inner part.
+    fitInsideFrame(pen, l, t, r, b);
+    auto [before, after] = spanOf(pen);
+    fillEllipse(*surface, {l - before, t - before, r + after, b + after}, line);
+    fillEllipse(*surface, {l + after + 1, t + after + 1, r - 1 - before, b - 1 - before}, fill);
     return TRUE;
 }
 

@@ -53,9 +53,16 @@ void DesktopBackend::createWindow(const NativeWindowSpec& spec) {
     windows[spec.window] = std::move(native);
 }
 
+// Showing activates, as ShowWindow(SW_SHOWNORMAL) and a dialog box do: Qt's menu mnemonics
+// work only in the active window. Hiding an owned window gives the activation back.
 void DesktopBackend::showWindow(HWND window, bool visible) {
-    if (NativeWindow* native = nativeWindow(window))
-        native->setVisible(visible);
+    NativeWindow* native = nativeWindow(window);
+    if (native == nullptr)
+        return;
+    native->setVisible(visible);
+    NativeWindow* activated = visible ? native : nativeWindow(native->owner());
+    if (activated != nullptr && activated->isVisible())
+        activated->activateWindow();
 }
 
 void DesktopBackend::destroyWindow(HWND window) {

@@ -87,7 +87,8 @@ void ClientView::moveEvent(QMoveEvent*) {
 }
 
 NativeWindow::NativeWindow(const NativeWindowSpec& spec)
-    : QWidget(nullptr, spec.isDialog ? Qt::Dialog : Qt::Window), hwnd(spec.window) {
+    : QWidget(nullptr, spec.isDialog ? Qt::Dialog : Qt::Window), hwnd(spec.window),
+      ownerHandle(spec.owner) {
     setWindowTitle(QString::fromStdString(spec.title));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

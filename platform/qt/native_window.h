@@ -53,6 +53,7 @@ class NativeWindow : public QWidget {
     explicit NativeWindow(const NativeWindowSpec& spec);
 
     HWND handle() const { return hwnd; }
+    HWND owner() const { return ownerHandle; }
     ClientView* client() const { return clientView; }
     QMenuBar* menuBar() const { return bar; }
     // A dialog control; null for an unknown id.
@@ -71,6 +72,7 @@ class NativeWindow : public QWidget {
     void postKey(const QKeyEvent& event);
 
     HWND hwnd;
+    HWND ownerHandle;
     QMenuBar* bar = nullptr;
     ClientView* clientView = nullptr;
     std::multimap<int, QWidget*> controls;

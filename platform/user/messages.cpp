@@ -3,6 +3,7 @@
 #include "platform/user/messages.h"
 
 #include "platform/core/backend.h"
+#include "platform/core/timing_log.h"
 #include "platform/core/trace.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
@@ -94,6 +95,7 @@ BOOL nextMessage(MSG* message) {
         if (auto tick = takeDueTimer(now)) {
             *message = *tick;
             message->time = messageTime();
+            timing::timerRetrieved(message->hwnd);
             return TRUE;
         }
         backend().wait(nextTimerDue());

@@ -1,4 +1,5 @@
 #include "platform/core/backend.h"
+#include "platform/core/timing_log.h"
 #include "platform/core/trace.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/window.h"
@@ -31,6 +32,7 @@ void endPaint(HWND handle, const PAINTSTRUCT* paint) {
         gdi::releaseWindowDc(paint->hdc);
     if (findWindow(handle) != nullptr)
         backend().presentWindow(handle);
+    timing::framePresented();
 }
 
 } // namespace platform::user

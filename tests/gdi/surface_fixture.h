@@ -12,7 +12,7 @@
 
 // A memory context drawing on a bitmap of its own, filled white.
 class MemorySurface {
-public:
+  public:
     MemorySurface(int width, int height)
         : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
         SelectObject(dc, bitmap);
@@ -32,9 +32,8 @@ public:
 // One letter a colour, one line a row: '.' white, 'R' red, 'G' green, 'B' blue, 'K' black, '?'
 // anything else.
 inline std::string picture(HDC dc, int left, int top, int right, int bottom) {
-    static const std::map<COLORREF, char> letters{{0xFFFFFF, '.'}, {0x0000FF, 'R'},
-                                                  {0x00FF00, 'G'}, {0xFF0000, 'B'},
-                                                  {0x000000, 'K'}};
+    static const std::map<COLORREF, char> letters{
+        {0xFFFFFF, '.'}, {0x0000FF, 'R'}, {0x00FF00, 'G'}, {0xFF0000, 'B'}, {0x000000, 'K'}};
     std::string text;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
@@ -53,14 +52,14 @@ template <class... Rows> std::string rows(const Rows&... row) {
 
 // The live GDI objects and contexts when a test starts must be the same when it ends.
 class NoLeaks {
-public:
+  public:
     NoLeaks() : objects(platform::diag::liveGdiObjects()), dcs(platform::diag::liveDcs()) {}
     ~NoLeaks() {
         EXPECT_EQ(platform::diag::liveGdiObjects(), objects) << "GDI objects leaked";
         EXPECT_EQ(platform::diag::liveDcs(), dcs) << "device contexts leaked";
     }
 
-private:
+  private:
     size_t objects;
     size_t dcs;
 };
@@ -72,8 +71,10 @@ inline void writeBmp(const std::string& path, const QImage& image) {
 
 // An image from rows of letters as picture() writes them.
 inline QImage imageFrom(std::initializer_list<const char*> lines) {
-    static const std::map<char, QRgb> colours{{'.', 0xFFFFFFFF}, {'R', 0xFFFF0000},
-                                              {'G', 0xFF00FF00}, {'B', 0xFF0000FF},
+    static const std::map<char, QRgb> colours{{'.', 0xFFFFFFFF},
+                                              {'R', 0xFFFF0000},
+                                              {'G', 0xFF00FF00},
+                                              {'B', 0xFF0000FF},
                                               {'K', 0xFF000000}};
     int height = static_cast<int>(lines.size());
     int width = static_cast<int>(std::string(*lines.begin()).size());

@@ -16,7 +16,7 @@ namespace {
 constexpr UINT fromFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
 
 class BitmapFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         directory = std::filesystem::path(testing::TempDir()) /
                     ("gdi-bitmaps-" + std::to_string(getpid()) + "-" +

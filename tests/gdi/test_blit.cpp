@@ -79,14 +79,17 @@ TEST(BitBlt, ClipsToBothSurfacesAndLeavesTheRestAlone) {
          rows("KK....", "KK....", "......", "......")},
         {"past the destination's bottom-right", 4, 2, 4, 4, 0, 0,
          rows("......", "......", "....KK", "....KK")},
-        {"source partly outside its bitmap", 0, 0, 4, 4, 2, 3, rows("KK....", "......", "......", "......")},
-        {"source left of its bitmap", 0, 0, 3, 1, -2, 0, rows("..K...", "......", "......", "......")},
+        {"source partly outside its bitmap", 0, 0, 4, 4, 2, 3,
+         rows("KK....", "......", "......", "......")},
+        {"source left of its bitmap", 0, 0, 3, 1, -2, 0,
+         rows("..K...", "......", "......", "......")},
         {"empty", 1, 1, 0, 3, 0, 0, rows("......", "......", "......", "......")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemorySurface to(6, 4);
-        EXPECT_TRUE(BitBlt(to.dc, c.x, c.y, c.width, c.height, from.dc, c.sourceX, c.sourceY, SRCCOPY));
+        EXPECT_TRUE(
+            BitBlt(to.dc, c.x, c.y, c.width, c.height, from.dc, c.sourceX, c.sourceY, SRCCOPY));
         EXPECT_EQ(picture(to.dc, 0, 0, 6, 4), c.expected);
     }
 }

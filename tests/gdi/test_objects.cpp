@@ -8,7 +8,7 @@
 namespace {
 
 class Objects : public testing::Test {
-protected:
+  protected:
     NoLeaks noLeaks;
 };
 
@@ -26,14 +26,17 @@ TEST_F(Objects, NewContextStartsWithBlackPenWhiteBrushAndOnePixelSurface) {
     // A new bitmap is black; the default pen outlines in black and the default brush is white.
     EXPECT_EQ(GetPixel(dc, 2, 2), 0x000000u);
     PatBlt(dc, 0, 0, 5, 4, WHITENESS);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    SelectObject(dc, red);
     Rectangle(dc, 0, 0, 5, 4);
-    EXPECT_EQ(picture(dc, 0, 0, 5, 4), rows("KKKKK", "KRRRK", "KRRRK", "KKKKK"));
+    EXPECT_EQ(picture(dc, 0, 0, 5, 4), rows("KKKKK", "K...K", "K...K", "KKKKK"));
 
     // SelectObject hands back what it replaced: the stock brush, then the red one.
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    HGDIOBJ stockBrush = SelectObject(dc, blue);
+    HGDIOBJ stockBrush = SelectObject(dc, red);
+    EXPECT_NE(stockBrush, nullptr);
+    Rectangle(dc, 0, 0, 5, 4);
+    EXPECT_EQ(picture(dc, 1, 1, 4, 3), rows("RRR", "RRR"));
+    EXPECT_EQ(SelectObject(dc, blue), red);
     EXPECT_EQ(SelectObject(dc, stockBrush), blue);
     Rectangle(dc, 0, 0, 5, 4);
     EXPECT_EQ(picture(dc, 1, 1, 4, 3), rows("...", "..."));
@@ -54,10 +57,11 @@ TEST_F(Objects, DeletingASelectedObjectFailsButKeepsItUsableUntilDeselected) {
     const Case cases[] = {
         {"pen", [] { return HGDIOBJ(CreatePen(PS_SOLID, 1, RGB(255, 0, 0))); }},
         {"brush", [] { return HGDIOBJ(CreateSolidBrush(RGB(255, 0, 0))); }},
-        {"font", [] {
+        {"font",
+         [] {
              return HGDIOBJ(CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
-                                        OUT_CHARACTER_PRECIS, CLIP_DEFAULT_PRECIS,
-                                        DEFAULT_QUALITY, 0, "MS Gothic"));
+                                        OUT_CHARACTER_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                        0, "MS Gothic"));
          }},
         {"bitmap", [] { return HGDIOBJ(CreateCompatibleBitmap(nullptr, 8, 8)); }},
     };
@@ -99,9 +103,8 @@ TEST_F(Objects, DeletingAContextFreesTheObjectsDeletedWhileSelectedInIt) {
     size_t objects = platform::diag::liveGdiObjects();
     size_t dcs = platform::diag::liveDcs();
     HDC dc = CreateCompatibleDC(nullptr);
-    for (HGDIOBJ object :
-         {HGDIOBJ(CreateCompatibleBitmap(dc, 10, 10)), HGDIOBJ(CreatePen(PS_SOLID, 2, 0)),
-          HGDIOBJ(CreateSolidBrush(0))}) {
+    for (HGDIOBJ object : {HGDIOBJ(CreateCompatibleBitmap(dc, 10, 10)),
+                           HGDIOBJ(CreatePen(PS_SOLID, 2, 0)), HGDIOBJ(CreateSolidBrush(0))}) {
         SelectObject(dc, object);
         DeleteObject(object);
     }

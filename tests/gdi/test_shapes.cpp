@@ -2,13 +2,32 @@
 // point left out, wide pens centred on the outline.
 #include "surface_fixture.h"
 
+#include "platform/gdi/records.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
+// The bounds of what a figure drew, and whether its centre holds the brush.
+struct Drawn {
+    int left = 1000, top = 1000, right = -1, bottom = -1; // inclusive
+};
+Drawn drawnArea(HDC dc, int width, int height) {
+    Drawn area;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (GetPixel(dc, x, y) != 0xFFFFFF) {
+                area.left = std::min(area.left, x);
+                area.right = std::max(area.right, x);
+                area.top = std::min(area.top, y);
+                area.bottom = std::max(area.bottom, y);
+            }
+    return area;
+}
+
 class Shapes : public testing::Test {
-protected:
+  protected:
     // A red pen and a blue brush, deleted while selected: the context frees them.
     void use(int penStyle, int penWidth) {
         HPEN pen = CreatePen(penStyle, penWidth, RGB(255, 0, 0));
@@ -35,14 +54,27 @@ struct FigureCase {
 TEST_F(Shapes, RectangleCoversLeftToRightLessOneAndTopToBottomLessOne) {
     const FigureCase cases[] = {
         {"one-pixel pen", PS_SOLID, 1, {0, 0, 4, 3}, rows("RRRR..", "RBBR..", "RRRR..", "......")},
-        {"pen width 0 is 1", PS_SOLID, 0, {0, 0, 4, 3}, rows("RRRR..", "RBBR..", "RRRR..", "......")},
-        {"null pen: fill one smaller", PS_NULL, 1, {0, 0, 4, 3},
+        {"pen width 0 is 1",
+         PS_SOLID,
+         0,
+         {0, 0, 4, 3},
+         rows("RRRR..", "RBBR..", "RRRR..", "......")},
+        {"null pen: fill one smaller",
+         PS_NULL,
+         1,
+         {0, 0, 4, 3},
          rows("BBB...", "BBB...", "......", "......")},
-        {"corners given the other way round", PS_SOLID, 1, {4, 3, 0, 0},
+        {"corners given the other way round",
+         PS_SOLID,
+         1,
+         {4, 3, 0, 0},
          rows("RRRR..", "RBBR..", "RRRR..", "......")},
         {"one pixel", PS_SOLID, 1, {1, 1, 2, 2}, rows("......", ".R....", "......", "......")},
         {"no width", PS_SOLID, 1, {2, 0, 2, 3}, rows("......", "......", "......", "......")},
-        {"clipped at the surface's edge", PS_SOLID, 1, {-2, -2, 3, 3},
+        {"clipped at the surface's edge",
+         PS_SOLID,
+         1,
+         {-2, -2, 3, 3},
          rows("BBR...", "BBR...", "RRR...", "......")},
     };
     for (const FigureCase& c : cases) {
@@ -69,6 +101,27 @@ TEST_F(Shapes, AWidePenIsCentredOnTheOutline) {
                           ".RRRRRRRRRR.", //
                           ".RRRRRRRRRR.", //
                           "............"));
+    // An inside-frame pen keeps to the box.
+    PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+    use(platform::gdi::PS_INSIDEFRAME, 3);
+    Rectangle(surface.dc, 2, 2, 10, 10);
+    EXPECT_EQ(all(), rows("............", //
+                          "............", //
+                          "..RRRRRRRR..", //
+                          "..RRRRRRRR..", //
+                          "..RRRRRRRR..", //
+                          "..RRRBBRRR..", //
+                          "..RRRBBRRR..", //
+                          "..RRRRRRRR..", //
+                          "..RRRRRRRR..", //
+                          "..RRRRRRRR..", //
+                          "............", //
+                          "............"));
+    PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+    Ellipse(surface.dc, 2, 2, 10, 10);
+    Drawn inside = drawnArea(surface.dc, 12, 12);
+    EXPECT_EQ(std::vector<int>({inside.left, inside.top, inside.right, inside.bottom}),
+              std::vector<int>({2, 2, 9, 9}));
     // An even width puts its odd pixel right and down.
     PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
     use(PS_SOLID, 2);
@@ -100,29 +153,12 @@ TEST_F(Shapes, EllipseFillsItsBoxExactly) {
                           "............"));
 }
 
-// The bounds of what a figure drew, and whether its centre holds the brush.
-struct Drawn {
-    int left = 1000, top = 1000, right = -1, bottom = -1; // inclusive
-};
-Drawn drawnArea(HDC dc, int width, int height) {
-    Drawn area;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (GetPixel(dc, x, y) != 0xFFFFFF) {
-                area.left = std::min(area.left, x);
-                area.right = std::max(area.right, x);
-                area.top = std::min(area.top, y);
-                area.bottom = std::max(area.bottom, y);
-            }
-    return area;
-}
-
 TEST(EllipseBounds, OutlineReachesEachEdgeOfTheBoxLessOneAndTheBrushFillsTheMiddle) {
     NoLeaks noLeaks;
     const RECT boxes[] = {{0, 0, 20, 20}, {3, 5, 41, 18}, {10, 2, 14, 40}, {7, 7, 60, 9}};
     for (const RECT& box : boxes) {
-        SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << ","
-                                        << box.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << box.left << "," << box.top << "," << box.right << "," << box.bottom);
         for (int style : {PS_SOLID, PS_NULL}) {
             MemorySurface surface(64, 48);
             HPEN pen = CreatePen(style, 1, RGB(255, 0, 0));
@@ -174,11 +210,15 @@ TEST_F(Shapes, LineToDrawsUpToButNotIncludingItsEndPoint) {
          {{5, 0}, {1, 4}},
          rows(".....R", "....R.", "...R..", "..R...", "......")},
         {"shallow", {{0, 0}, {5, 2}}, rows("RR....", "..RR..", "....R.", "......", "......")},
-        {"to the current position", {{2, 2}, {2, 2}}, rows("......", "......", "......", "......", "......")},
+        {"to the current position",
+         {{2, 2}, {2, 2}},
+         rows("......", "......", "......", "......", "......")},
         {"carries on from where it ended",
          {{0, 0}, {3, 0}, {3, 3}},
          rows("RRRR..", "...R..", "...R..", "......", "......")},
-        {"off the surface", {{-5, 1}, {20, 1}}, rows("......", "RRRRRR", "......", "......", "......")},
+        {"off the surface",
+         {{-5, 1}, {20, 1}},
+         rows("......", "RRRRRR", "......", "......", "......")},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);

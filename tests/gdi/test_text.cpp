@@ -29,7 +29,7 @@ platform::gdi::Font logical(int height, const std::string& face, DWORD charSet) 
 
 // Text drawn on a black 200 x 60 surface in red, transparent, as the canvas draws it.
 class Text : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PatBlt(surface.dc, 0, 0, 200, 60, BLACKNESS);
         HFONT font = makeFont(20, msGothic);
@@ -145,12 +145,9 @@ TEST(FontMapper, WindowsJapaneseFacesAndMissingJapaneseFacesGetTheInstalledGothi
         bool gothic;
     };
     const Case cases[] = {
-        {msGothic, SHIFTJIS_CHARSET, true},
-        {msGothic, ANSI_CHARSET, true},
-        {"MS Gothic", DEFAULT_CHARSET, true},
-        {"ms gothic", SHIFTJIS_CHARSET, true},
-        {"No Such Face", SHIFTJIS_CHARSET, true},
-        {"", SHIFTJIS_CHARSET, true},
+        {msGothic, SHIFTJIS_CHARSET, true},       {msGothic, ANSI_CHARSET, true},
+        {"MS Gothic", DEFAULT_CHARSET, true},     {"ms gothic", SHIFTJIS_CHARSET, true},
+        {"No Such Face", SHIFTJIS_CHARSET, true}, {"", SHIFTJIS_CHARSET, true},
         {"No Such Face", ANSI_CHARSET, false},
     };
     for (const Case& c : cases) {
@@ -189,7 +186,7 @@ TEST(FontMapper, CreateFontAKeepsTheFaceBytesAndTracesThemDecoded) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "CreateFontA 15 0 0 0 400 0 0 0 128 2 0 0 0 \"ＭＳ ゴシック\"");
     EXPECT_NE(lines.back().find("TextOutA"), std::string::npos);
-    EXPECT_NE(lines.back().find("\"レベル5\" 10"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("\"レベル5\" 7"), std::string::npos) << "7 bytes: " << lines.back();
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 FakeBackend fake;
 
 class WindowContexts : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         platform::setBackend(&fake);
         static platform::res::ModuleResources none;
@@ -21,13 +21,14 @@ protected:
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+        windowClass.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         windowClass.lpszClassName = "GDITEST";
         ASSERT_NE(RegisterClassExA(&windowClass), 0);
     }
     void SetUp() override {
-        window = CreateWindowExA(0, "GDITEST", "gdi", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
-                                 nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "GDITEST", "gdi", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr,
+                                 nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(platform::user::clientSurface(window), nullptr);
     }

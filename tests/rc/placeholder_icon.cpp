@@ -26,7 +26,7 @@ std::vector<unsigned char> image(int size) {
     put(out, 4, 2);
     put(out, 0, 4);
     put(out, (colourRow + maskRow) * size, 4);
-    put(out, 0, 16);
+    out.insert(out.end(), 16, 0x00); // resolution and colour counts: none given
     for (int i = 0; i < 16; ++i)
         put(out, i == 1 ? 0x0000FF00 : 0, 4);
     for (int y = 0; y < size; ++y)

@@ -96,8 +96,12 @@ TEST_F(RcCompile, MisuseShowsUsage) {
 }
 
 TEST_F(RcCompile, UnreadableScript) {
-    EXPECT_EQ(run("-o " + (root / "out.cpp").string() + " " + (root / "none.rc").string()), 1);
-    EXPECT_EQ(messages, (root / "none.rc").string() + ": cannot be read\n");
+    for (const fs::path& script : {root / "none.rc", root / "icons"}) {
+        SCOPED_TRACE(script.string());
+        EXPECT_EQ(run("-o " + (root / "out.cpp").string() + " " + script.string()), 1);
+        EXPECT_EQ(messages, script.string() + ": cannot be read\n");
+        EXPECT_FALSE(fs::exists(root / "out.cpp"));
+    }
 }
 
 } // namespace

@@ -231,7 +231,8 @@ TEST(ScriptParser, IconsNameTheirFilesAsWritten) {
     rc::Script script = parse("107 ICON \"dir\\new.ico\"\n\n108 ICON DISCARDABLE \"b.ico\"\n");
     ASSERT_EQ(script.iconSources.size(), 2u);
     EXPECT_EQ(script.iconSources[0].id, 107);
-    EXPECT_EQ(script.iconSources[0].fileName, "dir\\new.ico"); // a backslash and an n, not a newline
+    // File names take no escapes: a backslash and an n, not a newline.
+    EXPECT_EQ(script.iconSources[0].fileName, "dir\\new.ico");
     EXPECT_EQ(script.iconSources[0].line, 1);
     EXPECT_EQ(script.iconSources[1].fileName, "b.ico");
     EXPECT_EQ(script.iconSources[1].line, 3);

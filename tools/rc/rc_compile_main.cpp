@@ -6,6 +6,7 @@
 #include "tools/rc/script_parser.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -60,6 +61,9 @@ std::optional<Options> parseArguments(int argc, char** argv) {
 }
 
 std::optional<std::string> readText(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;

@@ -19,13 +19,6 @@ namespace {
 constexpr WORD defaultLanguage = 0x0409;
 constexpr int maxExpressionDepth = 100;
 
-// Accelerator flags as ACCEL.fVirt has them.
-constexpr BYTE flagVirtKey = 0x01;
-constexpr BYTE flagNoInvert = 0x02;
-constexpr BYTE flagShift = 0x04;
-constexpr BYTE flagControl = 0x08;
-constexpr BYTE flagAlt = 0x10;
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -379,15 +372,15 @@ class Parser {
             if (atKeyword("ASCII"))
                 ascii = true;
             else if (atKeyword("VIRTKEY"))
-                flags |= flagVirtKey;
+                flags |= FVIRTKEY;
             else if (atKeyword("NOINVERT"))
-                flags |= flagNoInvert;
+                flags |= FNOINVERT;
             else if (atKeyword("ALT"))
-                flags |= flagAlt;
+                flags |= FALT;
             else if (atKeyword("SHIFT"))
-                flags |= flagShift;
+                flags |= FSHIFT;
             else if (atKeyword("CONTROL"))
-                flags |= flagControl;
+                flags |= FCONTROL;
             else if (comma)
                 fail(peek(), "expected ASCII, VIRTKEY, NOINVERT, ALT, SHIFT or CONTROL, found " +
                                  shown(peek()));
@@ -395,10 +388,10 @@ class Parser {
                 break;
             take();
         }
-        bool virtKey = (flags & flagVirtKey) != 0;
+        bool virtKey = (flags & FVIRTKEY) != 0;
         if (ascii && virtKey)
             fail(event, "an accelerator cannot be both ASCII and VIRTKEY");
-        if (!virtKey && (flags & (flagShift | flagControl)))
+        if (!virtKey && (flags & (FSHIFT | FCONTROL)))
             fail(event, "SHIFT and CONTROL need VIRTKEY: a character accelerator is matched by "
                         "its character alone");
 

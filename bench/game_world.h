@@ -1,0 +1,32 @@
+// The program set up in this process as WinMain sets it up: its resources, its main window made
+// by its own code (so the canvas is a real 1200 x 800 surface and present reaches the client
+// area), and an About box window with its canvas. The working directory is a scratch folder
+// holding copies of the game's files, so the score file the result screen writes is our own.
+#pragma once
+
+#include "bench/bench_backend.h"
+#include "platform/win32.h"
+
+#include <filesystem>
+#include <string>
+
+class GameWorld {
+public:
+    // gameDir holds the pictures and sounds the build made.
+    explicit GameWorld(const std::filesystem::path& gameDir);
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    HWND mainWindow() const { return main; }
+    HWND aboutBox() const { return about; }
+    // Replaces score.dat in the working directory with one line holding the score.
+    void storeBestScore(int score) const;
+
+private:
+    BenchBackend backend;
+    std::filesystem::path previousDir;
+    std::filesystem::path folder;
+    HWND main = nullptr;
+    HWND about = nullptr;
+};

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# What the in-process benchmarks cannot show, measured on the desktop game in a real window
+# under Xvfb: the main timer's period over 20 s, the start-up to the first painted frame, and
+# the resident memory and CPU share while a game runs.
+#   bench/measure.sh [BUILD_DIR]     (default build/bench; needs its polmekia and
+#                                     bench/polmekia-timing-report, so the bench preset)
+# A game is driven with xdotool: the title's button after 1.5 s, the briefing's start button
+# 1.5 s later; then nobody steers, so the pieces fall until the explosion and the result.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+game=$build/bin/polmekia
+report=$build/bench/polmekia-timing-report
+for tool in "$game" "$report"; do
+    if [ ! -x "$tool" ]; then
+        echo "missing $tool: cmake --preset bench && cmake --build --preset bench" >&2
+        exit 2
+    fi
+done
+for command in Xvfb xdotool xwininfo import; do
+    command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh)" >&2; exit 2; }
+done
+
+timerSeconds=20
+playSeconds=10
+
+work=$(mktemp -d)
+xvfbPid=
+gamePid=
+cleanup() {
+    [ -n "$gamePid" ] && kill "$gamePid" 2>/dev/null || true
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The game reads its files from its own folder and writes score.dat there: a copy of it is ours.
+# The copies keep their times, so the sprite cache treats them as the settled files they are.
+cp -p "$build"/bin/*.bmp "$build"/bin/*.wav "$build"/bin/*.mid "$game" "$work"/
+
+# A display of our own: the first free number from 90.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+export DISPLAY=:$display
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+now_ns() { date +%s%N; }
+log=$work/timing.log
+cd "$work"
+launched=$(now_ns)
+# The dummy driver mixes the music and sounds as a sound card would, silently.
+POLMEKIA_TIMING_LOG=$log SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work ./polmekia \
+    >"$work/game.log" 2>&1 &
+gamePid=$!
+
+# Start-up seen from outside: from the launch until the first-paint line is written.
+until grep -q '^first-paint' "$log" 2>/dev/null; do
+    kill -0 "$gamePid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$work/game.log" >&2; exit 1; }
+    sleep 0.002
+done
+seenMs=$(( ($(now_ns) - launched) / 1000000 ))
+
+# Where the client area is: the first black row of the title screen below the window's top,
+# one pixel in from its left edge (no grid line passes there).
+window=$(xdotool search --sync --onlyvisible --pid "$gamePid" | head -n 1)
+windowX=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+windowY=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+sleep 0.5
+import -window root -crop "1x200+$((windowX + 1))+$windowY" "$work/column.txt"
+clientTop=$(awk -F'[ :,]+' '/#000000/ {print $2; exit}' "$work/column.txt")
+clientX=$windowX
+clientY=$((windowY + ${clientTop:-0}))
+
+click() {
+    xdotool mousemove "$((clientX + $1))" "$((clientY + $2))" click 1
+}
+elapsed() { echo $(( ($(now_ns) - launched) / 1000000 )); }
+sleep_until_ms() {
+    local wait=$(( $1 - $(elapsed) ))
+    [ "$wait" -gt 0 ] && sleep "$(awk -v ms="$wait" 'BEGIN {print ms / 1000}')"
+    return 0
+}
+
+sleep_until_ms 1500
+click 265 330
+sleep_until_ms 3000
+click 265 390
+sleep_until_ms 3200
+
+# While the game runs: CPU time from /proc (clock ticks), the resident set sampled twice a second.
+ticksPerSecond=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$gamePid/stat"; }
+rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$gamePid/status"; }
+cpuBefore=$(cpu_ticks)
+playStarted=$(now_ns)
+rssMax=0
+while [ $(( ($(now_ns) - playStarted) / 1000000 )) -lt $((playSeconds * 1000)) ]; do
+    rss=$(rss_kb)
+    [ "$rss" -gt "$rssMax" ] && rssMax=$rss
+    sleep 0.5
+done
+cpuAfter=$(cpu_ticks)
+playMs=$(( ($(now_ns) - playStarted) / 1000000 ))
+
+# The timer's figures need 20 s from its first tick.
+sleep_until_ms $(( (timerSeconds + 1) * 1000 ))
+kill "$gamePid"
+wait "$gamePid" 2>/dev/null || true
+gamePid=
+
+echo "client area at screen ($clientX,$clientY) for a window at ($windowX,$windowY)"
+"$report" "$log" "$timerSeconds"
+echo "first_paint_seen_ms $seenMs"
+awk -v ticks=$((cpuAfter - cpuBefore)) -v hz="$ticksPerSecond" -v ms="$playMs" \
+    'BEGIN {printf "play_cpu_percent %.2f\n", 100 * ticks / hz / (ms / 1000)}'
+awk -v kb="$rssMax" 'BEGIN {printf "play_rss_max_mb %.1f\n", kb / 1024}'

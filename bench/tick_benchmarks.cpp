@@ -1,0 +1,137 @@
+#include "bench/tick_benchmarks.h"
+
+#include "app/shell.h"
+#include "bench/game_world.h"
+#include "bench/tick_timing.h"
+#include "game/game.h"
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The heaviest frame of a game: every slot falling, the figure, a pile high enough to have set
+// off the explosion, both discs beyond the canvas and the status line. No piece is caught or
+// missed this tick, so the frame draws everything and plays nothing.
+Game worstPlayFrame() {
+    Game frame = game;
+    frame.screen = Screen::Play;
+    frame.animating = 0;
+    frame.animStep = 61;
+    frame.level = 99;
+    frame.score = 12340;
+    frame.difficulty = 7;
+    frame.fallSpeed = 8;
+    frame.playerX = 200;
+    frame.pileTop = 450;
+    frame.blastRadius = 1151;
+    frame.flashRadius = 951;
+    for (int slot = 0; slot < pieceSlots; ++slot)
+        frame.pieces[slot] = {1, slot * 25, 10 + slot * 17};
+    return frame;
+}
+
+// The title once it has risen: 88 lines each way over the grid's rectangle.
+Game stillTitleFrame() {
+    Game frame = game;
+    frame.screen = Screen::Title;
+    frame.animating = 0;
+    frame.animStep = 82;
+    frame.gridRect = {-10, -10, 600, 600};
+    return frame;
+}
+
+Game resultFrame(int score) {
+    Game frame = game;
+    frame.screen = Screen::Result;
+    frame.animating = 0;
+    frame.resultShown = 1;
+    frame.score = score;
+    frame.button = {100, 350, 430, 430};
+    return frame;
+}
+
+// One WM_TIMER of the main window, from the given frame each time.
+void mainTick(benchmark::State& state, HWND window, const Game& frame) {
+    TickTimer timer(state);
+    for (auto _ : state) {
+        game = frame;
+        timer.start();
+        mainWindowProc(window, WM_TIMER, 1, 0);
+        timer.stop();
+    }
+    timer.report();
+}
+
+void playTick(benchmark::State& state, GameWorld& world) {
+    mainTick(state, world.mainWindow(), worstPlayFrame());
+}
+
+void stillTitleTick(benchmark::State& state, GameWorld& world) {
+    mainTick(state, world.mainWindow(), stillTitleFrame());
+}
+
+// The stored best stays above the score: the file is read and left alone.
+void resultTick(benchmark::State& state, GameWorld& world) {
+    world.storeBestScore(99990);
+    mainTick(state, world.mainWindow(), resultFrame(120));
+}
+
+// Every tick beats the best the previous one wrote, so each reads the file and replaces it.
+void resultTickBeaten(benchmark::State& state, GameWorld& world) {
+    world.storeBestScore(0);
+    TickTimer timer(state);
+    int score = 0;
+    for (auto _ : state) {
+        game = resultFrame(score += 10);
+        timer.start();
+        mainWindowProc(world.mainWindow(), WM_TIMER, 1, 0);
+        timer.stop();
+    }
+    timer.report();
+}
+
+void aboutTick(benchmark::State& state, GameWorld& world) {
+    TickTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        aboutDialogProc(world.aboutBox(), WM_TIMER, 1, 0);
+        timer.stop();
+    }
+    timer.report();
+}
+
+// WM_PAINT after a tick's invalidation: the whole canvas through BeginPaint, BitBlt and
+// EndPaint to the client area.
+void paint(benchmark::State& state, GameWorld& world) {
+    game = worstPlayFrame();
+    mainWindowProc(world.mainWindow(), WM_TIMER, 1, 0);
+    TickTimer timer(state);
+    for (auto _ : state) {
+        InvalidateRect(world.mainWindow(), nullptr, FALSE);
+        timer.start();
+        mainWindowProc(world.mainWindow(), WM_PAINT, 0, 0);
+        timer.stop();
+    }
+    timer.report();
+}
+
+} // namespace
+
+void registerTickBenchmarks(GameWorld& world) {
+    using Body = void (*)(benchmark::State&, GameWorld&);
+    const std::pair<const char*, Body> benchmarks[] = {
+        {"play_tick/worst_case", playTick},
+        {"title_tick/still", stillTitleTick},
+        {"result_tick/read", resultTick},
+        {"result_tick/read_and_write", resultTickBeaten},
+        {"about_tick", aboutTick},
+        {"paint", paint},
+    };
+    for (const auto& [name, body] : benchmarks)
+        benchmark::RegisterBenchmark(name, body, std::ref(world))
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+}

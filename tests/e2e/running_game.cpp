@@ -1,0 +1,188 @@
+#include "running_game.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string>& dataFiles() {
+    static const std::vector<std::string> names{"human.bmp", "humanmask.bmp", "uran.bmp",
+                                                "uranmask.bmp", "start.wav", "go.wav",
+                                                "cap.wav", "bomb.wav", "bgm.mid"};
+    return names;
+}
+
+namespace {
+
+std::string newFolder() {
+    std::string pattern = (fs::temp_directory_path() / "polmekia-e2e-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::string testName() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return "outside-a-test";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '-';
+    return name;
+}
+
+// The last lines of what the game printed, for a failure message.
+std::string tail(const std::string& text, size_t lines) {
+    size_t at = text.size();
+    for (size_t found = 0; at > 0 && found <= lines; --at)
+        if (text[at - 1] == '\n')
+            ++found;
+    return text.substr(at);
+}
+
+} // namespace
+
+RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<XServer>()) {
+    if (server->display().empty()) {
+        problem = server->failure();
+        return;
+    }
+    home = newFolder();
+    if (home.empty()) {
+        problem = "cannot make a temporary folder";
+        return;
+    }
+    if (options.linkDataFiles)
+        for (const std::string& name : dataFiles())
+            fs::create_symlink(fs::path(POLMEKIA_GAME_DIR) / name, fs::path(home) / name);
+    // Qt wants a private runtime folder and says so on every start without one.
+    fs::path runtime = fs::path(home) / ".runtime";
+    fs::create_directory(runtime);
+    chmod(runtime.c_str(), 0700);
+
+    Launch launch;
+    launch.argv = options.command.empty() ? std::vector<std::string>{POLMEKIA_GAME}
+                                          : options.command;
+    launch.environment = {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb",
+                          "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string(),
+                          "WAYLAND_DISPLAY"};
+    launch.environment.insert(launch.environment.end(), options.environment.begin(),
+                              options.environment.end());
+    launch.workDir = home;
+    log = home + "/.output";
+    launch.outputFile = log;
+    game = std::make_unique<ChildProcess>(launch);
+
+    std::optional<QRect> window;
+    bool up = waitFor(
+        [&] {
+            window = server->window(mainTitle);
+            return window.has_value() || !game->running();
+        },
+        30s);
+    if (!up || !window) {
+        problem = !up ? "the main window did not appear within 30 s"
+                      : "the game ended before its window appeared";
+        problem += "; the game printed:\n" + tail(readFile(log), 20);
+        return;
+    }
+    frame = *window;
+    // The X window holds the menu bar above the client area, and any frame drawn around both.
+    int border = (frame.width() - clientSize.width()) / 2;
+    origin = QPoint(frame.left() + border, frame.bottom() + 1 - border - clientSize.height());
+}
+
+RunningGame::~RunningGame() {
+    game.reset();
+    server.reset();
+    if (!home.empty()) {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+}
+
+void RunningGame::xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    Launch launch;
+    launch.argv = arguments;
+    launch.environment = {"DISPLAY=" + server->display()};
+    ToolResult result = runTool(launch, 10s);
+    EXPECT_EQ(result.exitCode, 0) << "xdotool failed: " << result.output;
+}
+
+void RunningGame::moveTo(QPoint client) {
+    QPoint screen = origin + client;
+    xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y())});
+}
+
+void RunningGame::moveBy(int dx, int dy) {
+    xdotool({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+}
+
+void RunningGame::click(QPoint client) {
+    moveTo(client);
+    clickHere();
+}
+
+void RunningGame::clickHere() {
+    xdotool({"click", "1"});
+}
+
+void RunningGame::clickScreen(QPoint screen) {
+    xdotool({"mousemove", std::to_string(screen.x()), std::to_string(screen.y())});
+    clickHere();
+}
+
+void RunningGame::key(const std::string& keys) {
+    xdotool({"key", keys});
+}
+
+QImage RunningGame::client() {
+    shot = server->capture().copy(QRect(origin, clientSize));
+    return shot;
+}
+
+bool RunningGame::waitForClient(const std::function<bool(const QImage&)>& seen,
+                                std::chrono::milliseconds limit) {
+    return waitFor([&] { return seen(client()); }, limit);
+}
+
+bool RunningGame::waitFor(const std::function<bool()>& condition,
+                          std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(15ms);
+    }
+}
+
+std::string RunningGame::report(const std::string& expectation) {
+    fs::path folder(POLMEKIA_E2E_FAILURES);
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    std::string name = testName();
+    std::string screen = (folder / (name + ".screen.png")).string();
+    std::string last = (folder / (name + ".client.png")).string();
+    server->capture().save(QString::fromStdString(screen));
+    if (!shot.isNull())
+        shot.save(QString::fromStdString(last));
+    return expectation + "\n  the screen now: " + screen + "\n  the last client shot: " + last +
+           "\n  the game printed:\n" + tail(readFile(log), 20);
+}
+
+void RunningGame::keepShot(const std::string& name) {
+    const char* folder = std::getenv("POLMEKIA_E2E_SHOTS");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    QImage window = server->capture().copy(frame);
+    window.save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
+}
+
+} // namespace e2e

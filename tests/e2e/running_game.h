@@ -1,0 +1,85 @@
+// The real game in a real window: its own X server, a folder of its own with links to the data
+// files, real pointer and key input through xdotool, and the window's pixels read back.
+#pragma once
+
+#include "child_process.h"
+#include "x_server.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// The main window as Win32 lays it out: outer rectangle and client size.
+inline const QRect outerRect(100, 50, 550, 600);
+inline const QSize clientSize(534, 541);
+inline const std::string mainTitle = "ポルメキア";
+inline const std::string aboutTitle = "ﾊﾞｰｼﾞｮﾝ情報";
+
+// The files the game reads from its working directory.
+const std::vector<std::string>& dataFiles();
+
+struct GameOptions {
+    std::vector<std::string> command;     // empty: the game built beside the tests
+    std::vector<std::string> environment; // over the defaults, as Launch::environment
+    bool linkDataFiles = true;            // into the new working folder
+};
+
+class RunningGame {
+  public:
+    explicit RunningGame(const GameOptions& options = {});
+    ~RunningGame();
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    // Empty when the main window is up; otherwise why it is not.
+    const std::string& failure() const { return problem; }
+    XServer& x() { return *server; }
+    ChildProcess& process() { return *game; }
+    // A private folder: the game's working directory unless a command of its own changes it.
+    const std::string& folder() const { return home; }
+    // Where the main window's client area starts on the screen, as found when it appeared.
+    QPoint clientOrigin() const { return origin; }
+    QRect mainWindow() const { return frame; }
+
+    void moveTo(QPoint client);
+    void moveBy(int dx, int dy);
+    void click(QPoint client);
+    void clickHere();
+    void clickScreen(QPoint screen);
+    void key(const std::string& keys); // xdotool's syntax: "alt+question", "Escape"
+
+    QImage client();                   // the main window's client area now
+    const QImage& lastShot() const { return shot; }
+    // Polls the client area until `seen` holds; false when `limit` passes first.
+    bool waitForClient(const std::function<bool(const QImage&)>& seen,
+                       std::chrono::milliseconds limit);
+    // Polls anything the same way.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+    // A failure message: what was awaited, where the last shot is kept, the game's output.
+    std::string report(const std::string& expectation);
+    // With POLMEKIA_E2E_SHOTS set to a folder, the main window as it is now goes there as NAME.png.
+    void keepShot(const std::string& name);
+
+  private:
+    void xdotool(std::vector<std::string> arguments);
+
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<ChildProcess> game;
+    std::string home;
+    std::string log;
+    std::string problem;
+    QPoint origin;
+    QRect frame;
+    QImage shot;
+};
+
+} // namespace e2e

@@ -1,0 +1,45 @@
+// A private X server for one test, and what the test reads back from it: the screen's pixels,
+// where the pointer is, what it looks like, and where the top-level windows are.
+#pragma once
+
+#include "child_process.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct _XDisplay;
+
+namespace e2e {
+
+class XServer {
+  public:
+    // Starts Xvfb on a display number it finds free itself, with no window manager.
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Empty when the server could not be started; why is in failure().
+    const std::string& display() const { return name; }
+    const std::string& failure() const { return problem; }
+
+    // The whole screen as it is now.
+    QImage capture() const;
+    QPoint pointer() const;
+    // True when the pointer shows no pixel at all, as a hidden Win32 cursor.
+    bool pointerInvisible() const;
+    // The mapped top-level window with this title (UTF-8), in screen pixels.
+    std::optional<QRect> window(const std::string& title) const;
+
+  private:
+    std::unique_ptr<ChildProcess> server;
+    _XDisplay* connection = nullptr;
+    std::string name;
+    std::string problem;
+};
+
+} // namespace e2e
