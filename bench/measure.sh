@@ -8,7 +8,7 @@
 # 1.5 s later; then nobody steers, so the pieces fall until the explosion and the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+build=$(cd "${1:-build/bench}" && pwd)
 game=$build/bin/polmekia
 report=$build/bench/polmekia-timing-report
 for tool in "$game" "$report"; do
@@ -28,7 +28,7 @@ work=$(mktemp -d)
 xvfbPid=
 gamePid=
 cleanup() {
-    [ -n "$gamePid" ] && kill "$gamePid" 2>/dev/null || true
+    [ -n "$gamePid" ] && kill -KILL "$gamePid" 2>/dev/null || true
     [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -112,7 +112,8 @@ playMs=$(( ($(now_ns) - playStarted) / 1000000 ))
 
 # The timer's figures need 20 s from its first tick.
 sleep_until_ms $(( (timerSeconds + 1) * 1000 ))
-kill "$gamePid"
+# SDL turns SIGTERM into a quit event that nothing reads, so the game is killed outright.
+kill -KILL "$gamePid"
 wait "$gamePid" 2>/dev/null || true
 gamePid=
 

@@ -136,33 +136,33 @@ struct EllipseShape {
 };
 
 // Only the rows on the surface are visited, whatever the figure's size.
-template <class DrawRow>
-void forVisibleRows(const QImage& surface, const EllipseShape& shape, DrawRow draw) {
-    long long to = std::min<long long>(shape.bottom, surface.height());
-    for (long long y = std::max(shape.top, 0LL); y < to; ++y)
-        draw(y, shape.row(y));
-}
-
 void fillEllipse(QImage& surface, const EllipseShape& shape, QRgb pixel) {
-    forVisibleRows(surface, shape, [&](long long y, EllipseShape::Span span) {
+    long long to = std::min<long long>(shape.bottom, surface.height());
+    for (long long y = std::max(shape.top, 0LL); y < to; ++y) {
+        EllipseShape::Span span = shape.row(y);
         fillPixels(surface, span.first, y, span.last + 1, y + 1, pixel);
-    });
+    }
 }
 
 // A one-pixel outline: the figure's pixels with a neighbour above, below or beside outside it.
 void outlineEllipse(QImage& surface, const EllipseShape& shape, QRgb line, QRgb fill) {
-    forVisibleRows(surface, shape, [&](long long y, EllipseShape::Span span) {
-        EllipseShape::Span above = shape.row(y - 1), below = shape.row(y + 1);
+    long long y = std::max(shape.top, 0LL);
+    long long to = std::min<long long>(shape.bottom, surface.height());
+    EllipseShape::Span above = shape.row(y - 1), span = shape.row(y);
+    for (; y < to; ++y) {
+        EllipseShape::Span below = shape.row(y + 1);
         long long insideFirst = std::max({span.first + 1, above.first, below.first});
         long long insideLast = std::min({span.last - 1, above.last, below.last});
         if (above.empty() || below.empty() || insideLast < insideFirst) {
             fillPixels(surface, span.first, y, span.last + 1, y + 1, line);
-            return;
+        } else {
+            fillPixels(surface, span.first, y, insideFirst, y + 1, line);
+            fillPixels(surface, insideFirst, y, insideLast + 1, y + 1, fill);
+            fillPixels(surface, insideLast + 1, y, span.last + 1, y + 1, line);
         }
-        fillPixels(surface, span.first, y, insideFirst, y + 1, line);
-        fillPixels(surface, insideFirst, y, insideLast + 1, y + 1, fill);
-        fillPixels(surface, insideLast + 1, y, span.last + 1, y + 1, line);
-    });
+        above = span;
+        span = below;
+    }
 }
 
 } // namespace

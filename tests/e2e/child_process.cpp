@@ -109,8 +109,10 @@ bool ChildProcess::running() {
 }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds limit) {
-    if (status || id <= 0)
-        return status ? status : std::optional<int>(-1);
+    if (id <= 0)
+        status = -1;
+    if (status)
+        return status;
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int raw = 0;
@@ -133,7 +135,7 @@ void ChildProcess::stop() {
     if (!running())
         return;
     kill(id, SIGTERM);
-    if (!waitForExit(3s))
+    if (!waitForExit(1s))
         kill(id, SIGKILL);
     waitForExit(10s);
 }

@@ -6,8 +6,14 @@
 #include <QPoint>
 #include <QRect>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// How GoogleTest shows a point in a failure.
+inline void PrintTo(const QPoint& point, std::ostream* out) {
+    *out << "(" << point.x() << ", " << point.y() << ")";
+}
 
 namespace e2e {
 

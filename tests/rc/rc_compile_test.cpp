@@ -14,7 +14,10 @@ namespace {
 
 class RcCompile : public testing::Test {
   protected:
-    fs::path root = fs::path(testing::TempDir()) / "rc_compile_command";
+    // One folder a test: ctest runs them at the same time.
+    fs::path root = fs::path(testing::TempDir()) /
+                    ("rc_compile_" +
+                     std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     void SetUp() override {
         fs::remove_all(root);

@@ -1,0 +1,89 @@
+// Play in a real window: pieces fall, and real pointer motion steers the figure while the
+// pointer is hidden and put back near the middle of the window after every steering move.
+#include "journeys.h"
+#include "running_game.h"
+#include "screens.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+TEST(PlayTest, PiecesFallStraightDown) {
+    RunningGame game;
+    ASSERT_EQ(game.failure(), "");
+    ASSERT_EQ(reachPlay(game), "");
+
+    // A piece keeps its x while it falls, 8 pixels a tick on the first level, from y = 10.
+    std::vector<QPoint> before;
+    std::vector<QPoint> now;
+    bool fell = game.waitForClient(
+        [&](const QImage& shot) {
+            before = now;
+            now = piece().findAll(shot);
+            for (const QPoint& p : now)
+                for (const QPoint& q : before)
+                    if (p.x() == q.x() && p.y() > q.y())
+                        return true;
+            return false;
+        },
+        20s);
+    ASSERT_TRUE(fell) << game.report("no piece was seen falling");
+    game.keepShot("play");
+    for (const QPoint& p : now)
+        EXPECT_EQ((p.y() - 10) % 8, 0) << "a piece at y = " << p.y() << " is off its fall";
+}
+
+TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
+    RunningGame game;
+    ASSERT_EQ(game.failure(), "");
+    ASSERT_EQ(reachPlay(game), "");
+    ASSERT_TRUE(game.x().pointerInvisible()) << game.report("the pointer shows during play");
+
+    // Where the game puts the pointer back: 275, 300 from the window's outer top-left corner.
+    const QPoint warp = outerRect.topLeft() + QPoint(275, 300);
+    struct Step {
+        bool relative;
+        int dx; // relative: the motion; otherwise the client x that the pointer goes to
+        int figureX;
+        const char* what;
+    };
+    const Step steps[] = {
+        {false, 150, 350, "the first move of the run, measured from x = 0"},
+        {true, -120, 230, "120 pixels to the left"},
+        {true, 200, 430, "200 pixels to the right"},
+        {true, 150, 500, "past the right end, held at 500"},
+        {true, -250, 250, "250 pixels to the left"},
+        {true, -260, 0, "past the left end, held at 0"},
+    };
+    std::vector<QPoint> putBack;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        QPoint target = step.relative ? game.x().pointer() + QPoint(step.dx, 0)
+                                      : game.clientOrigin() + QPoint(step.dx, 300);
+        if (step.relative)
+            game.moveBy(step.dx, 0);
+        else
+            game.moveTo({step.dx, 300});
+        bool moved = game.waitForClient(
+            [&](const QImage& shot) { return figure().findInRow(shot, 400) == step.figureX; },
+            3s);
+        std::optional<int> seen = figure().findInRow(game.lastShot(), 400);
+        ASSERT_TRUE(moved) << game.report("the figure should stand at x = " +
+                                          std::to_string(step.figureX) + ", it is at " +
+                                          (seen ? std::to_string(*seen) : "no place found"));
+        bool warped = RunningGame::waitFor([&] { return game.x().pointer() != target; }, 2s);
+        ASSERT_TRUE(warped) << "the pointer stayed where the motion took it";
+        putBack.push_back(game.x().pointer());
+        EXPECT_TRUE(game.x().pointerInvisible()) << "the pointer shows after a steering move";
+        // The motion that the warp itself makes only sets the anchor: the game must see it
+        // before the next real motion, or the two arrive as one.
+        std::this_thread::sleep_for(200ms);
+    }
+    for (const QPoint& at : putBack)
+        EXPECT_EQ(at, warp) << "after a steering move the pointer goes back there, every time";
+}
+
+} // namespace
+} // namespace e2e
