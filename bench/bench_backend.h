@@ -17,7 +17,7 @@ struct BenchBackend : platform::Backend {
         if (deadline > now())
             std::this_thread::sleep_for(std::chrono::microseconds(deadline - now()));
     }
-    void createWindow(const platform::NativeWindowSpec&) override {}
+    void createWindow(const platform::NativeWindowParams&) override {}
     void showWindow(HWND, bool) override {}
     void destroyWindow(HWND) override {}
     void presentWindow(HWND) override {}

@@ -11,7 +11,7 @@
 #include <string>
 
 class GameWorld {
-public:
+  public:
     // gameDir holds the pictures and sounds the build made.
     explicit GameWorld(const std::filesystem::path& gameDir);
     ~GameWorld();
@@ -23,7 +23,7 @@ public:
     // Replaces score.dat in the working directory with one line holding the score.
     void storeBestScore(int score) const;
 
-private:
+  private:
     BenchBackend backend;
     std::filesystem::path previousDir;
     std::filesystem::path folder;

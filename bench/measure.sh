@@ -117,6 +117,9 @@ kill -KILL "$gamePid"
 wait "$gamePid" 2>/dev/null || true
 gamePid=
 
+# The log stays for a closer look at single ticks.
+cp "$log" "$build/measure-timing.log"
+echo "timing log kept in $build/measure-timing.log"
 echo "client area at screen ($clientX,$clientY) for a window at ($windowX,$windowY)"
 "$report" "$log" "$timerSeconds"
 echo "first_paint_seen_ms $seenMs"

@@ -6,8 +6,10 @@
 #include "game/game.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,10 +54,24 @@ Game resultFrame(int score) {
     return frame;
 }
 
+// Writing more than the last-level cache holds pushes the canvas out, as 30 ms of a busy
+// machine's other work does between two ticks of a real run.
+void evictCaches() {
+    static std::vector<unsigned char> other(size_t{64} << 20);
+    static unsigned char round = 0;
+    std::memset(other.data(), ++round, other.size());
+    benchmark::ClobberMemory();
+}
+
 // One WM_TIMER of the main window, from the given frame each time.
-void mainTick(benchmark::State& state, HWND window, const Game& frame) {
+void mainTick(benchmark::State& state, HWND window, const Game& frame, bool cold = false) {
     TickTimer timer(state);
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            evictCaches();
+            state.ResumeTiming();
+        }
         game = frame;
         timer.start();
         mainWindowProc(window, WM_TIMER, 1, 0);
@@ -66,6 +82,10 @@ void mainTick(benchmark::State& state, HWND window, const Game& frame) {
 
 void playTick(benchmark::State& state, GameWorld& world) {
     mainTick(state, world.mainWindow(), worstPlayFrame());
+}
+
+void playTickCold(benchmark::State& state, GameWorld& world) {
+    mainTick(state, world.mainWindow(), worstPlayFrame(), true);
 }
 
 void stillTitleTick(benchmark::State& state, GameWorld& world) {
@@ -123,6 +143,7 @@ void registerTickBenchmarks(GameWorld& world) {
     using Body = void (*)(benchmark::State&, GameWorld&);
     const std::pair<const char*, Body> benchmarks[] = {
         {"play_tick/worst_case", playTick},
+        {"play_tick/worst_case_cold_caches", playTickCold},
         {"title_tick/still", stillTitleTick},
         {"result_tick/read", resultTick},
         {"result_tick/read_and_write", resultTickBeaten},

@@ -12,21 +12,21 @@ double surfaceFloorMicroseconds();
 // Times every iteration of a benchmark's loop and reports, as counters, the median and the
 // 99th percentile of one tick, the floor, and the median as a multiple of the floor.
 class TickTimer {
-public:
+  public:
     explicit TickTimer(benchmark::State& state);
     TickTimer(const TickTimer&) = delete;
     TickTimer& operator=(const TickTimer&) = delete;
 
     void start() { began = std::chrono::steady_clock::now(); }
     void stop() {
-        samples.push_back(std::chrono::duration<double, std::micro>(
-                              std::chrono::steady_clock::now() - began)
-                              .count());
+        samples.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began)
+                .count());
     }
     // Measures the floor and sets the counters; once the loop is over.
     void report();
 
-private:
+  private:
     benchmark::State& state;
     std::chrono::steady_clock::time_point began;
     std::vector<double> samples;

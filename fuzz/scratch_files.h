@@ -1,5 +1,5 @@
 // The files a fuzz target hands to code that reads from disk: a folder of the process's own
-// under the system's temporary folder, removed when the process ends normally.
+// under the system's temporary folder, removed at exit, or by the next run if the process died.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libsdl2-mixer-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic timgm6mb-soundfont
     xvfb xdotool imagemagick sox
+    libx11-dev libxfixes-dev desktop-file-utils
     clang libclang-rt-14-dev
 )
 

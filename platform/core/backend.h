@@ -19,7 +19,7 @@ struct DialogControl;
 } // namespace res
 
 // What a backend needs to build the native side of a window.
-struct NativeWindowSpec {
+struct NativeWindowParams {
     HWND window = nullptr;
     HWND owner = nullptr;
     bool isDialog = false;
@@ -44,7 +44,7 @@ public:
     virtual Micros now() = 0;
     // Blocks until input may have arrived, or until the deadline (now() units; -1: none).
     virtual void wait(Micros deadline) = 0;
-    virtual void createWindow(const NativeWindowSpec& spec) = 0;
+    virtual void createWindow(const NativeWindowParams& params) = 0;
     virtual void showWindow(HWND window, bool visible) = 0;
     virtual void destroyWindow(HWND window) = 0;
     // The client surface has been painted; show it.

@@ -49,7 +49,7 @@ public:
         }
     }
 
-    void createWindow(const NativeWindowSpec&) override {}
+    void createWindow(const NativeWindowParams&) override {}
     void showWindow(HWND, bool) override {}
     void destroyWindow(HWND) override {}
     void presentWindow(HWND) override {}

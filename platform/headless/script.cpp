@@ -25,8 +25,8 @@ std::string lowered(std::string text) {
 }
 
 // "alt+?", "enter", "escape", "f4", "a": what the key press gives.
-bool parseKey(const std::string& spec, Command& command) {
-    std::string key = spec;
+bool parseKey(const std::string& written, Command& command) {
+    std::string key = written;
     if (lowered(key).rfind("alt+", 0) == 0 && key.size() > 4) {
         command.alt = true;
         key = key.substr(4);

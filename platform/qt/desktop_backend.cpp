@@ -6,7 +6,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace platform::desktop {
 
@@ -38,19 +40,19 @@ void DesktopBackend::wait(Micros deadline) {
         loop.processEvents(QEventLoop::AllEvents);
         return;
     }
-    wakeUp.start(static_cast<int>(remaining / 1000));
+    wakeUp.start(static_cast<int>(std::min<Micros>(remaining / 1000, INT_MAX)));
     loop.processEvents(QEventLoop::WaitForMoreEvents);
     wakeUp.stop();
 }
 
-void DesktopBackend::createWindow(const NativeWindowSpec& spec) {
-    auto native = std::make_unique<NativeWindow>(spec);
-    if (NativeWindow* owner = nativeWindow(spec.owner)) {
+void DesktopBackend::createWindow(const NativeWindowParams& params) {
+    auto native = std::make_unique<NativeWindow>(params);
+    if (NativeWindow* owner = nativeWindow(params.owner)) {
         // Not a Qt child: a disabled owner would disable the box with it.
         native->winId();
         native->windowHandle()->setTransientParent(owner->windowHandle());
     }
-    windows[spec.window] = std::move(native);
+    windows[params.window] = std::move(native);
 }
 
 // Showing activates, as ShowWindow(SW_SHOWNORMAL) and a dialog box do: Qt's menu mnemonics

@@ -21,7 +21,7 @@ class DesktopBackend : public Backend {
 
     Micros now() override;
     void wait(Micros deadline) override;
-    void createWindow(const NativeWindowSpec& spec) override;
+    void createWindow(const NativeWindowParams& params) override;
     void showWindow(HWND window, bool visible) override;
     void destroyWindow(HWND window) override;
     void presentWindow(HWND window) override;

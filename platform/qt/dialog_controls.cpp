@@ -81,17 +81,17 @@ QWidget* button(const res::DialogControl& control, HWND dialog, QWidget* client)
 
 } // namespace
 
-std::multimap<int, QWidget*> buildDialogControls(const NativeWindowSpec& spec, QWidget* client) {
+std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& params, QWidget* client) {
     // The raster "System" font has no counterpart here; the Japanese Gothic face stands in.
     QFont font(QStringLiteral("IPAGothic"));
-    font.setPixelSize(spec.dialogFontPixels > 0 ? spec.dialogFontPixels : 16);
+    font.setPixelSize(params.dialogFontPixels > 0 ? params.dialogFontPixels : 16);
     client->setFont(font);
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, dialogFace);
     client->setPalette(palette);
 
     std::multimap<int, QWidget*> controls;
-    for (const res::DialogControl* control : spec.controls) {
+    for (const res::DialogControl* control : params.controls) {
         QWidget* widget = nullptr;
         bool isStatic = strcasecmp(control->className.c_str(), "Static") == 0;
         if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
@@ -99,16 +99,16 @@ std::multimap<int, QWidget*> buildDialogControls(const NativeWindowSpec& spec, Q
         else if (isStatic)
             widget = textStatic(*control, client);
         else if (strcasecmp(control->className.c_str(), "Button") == 0)
-            widget = button(*control, spec.window, client);
+            widget = button(*control, params.window, client);
         if (widget == nullptr)
             continue; // XXX: only statics and push buttons are built
-        int x = mulDiv(control->x, spec.dialogBaseX, 4);
-        int y = mulDiv(control->y, spec.dialogBaseY, 8);
+        int x = mulDiv(control->x, params.dialogBaseX, 4);
+        int y = mulDiv(control->y, params.dialogBaseY, 8);
         if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
             widget->move(x, y);
         else
-            widget->setGeometry(x, y, mulDiv(control->cx, spec.dialogBaseX, 4),
-                                mulDiv(control->cy, spec.dialogBaseY, 8));
+            widget->setGeometry(x, y, mulDiv(control->cx, params.dialogBaseX, 4),
+                                mulDiv(control->cy, params.dialogBaseY, 8));
         if (isStatic)
             widget->setAutoFillBackground(true);
         widget->setVisible((control->style & WS_VISIBLE) != 0);

@@ -8,13 +8,13 @@
 class QWidget;
 
 namespace platform {
-struct NativeWindowSpec;
+struct NativeWindowParams;
 }
 
 namespace platform::desktop {
 
-// Builds the controls of the spec on the client widget, placed in pixels from dialog units;
+// Builds the template's controls on the client widget, placed in pixels from dialog units;
 // clicking a button posts its id to the dialog. Returns the widgets by control id.
-std::multimap<int, QWidget*> buildDialogControls(const NativeWindowSpec& spec, QWidget* client);
+std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& params, QWidget* client);
 
 } // namespace platform::desktop

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -86,48 +85,48 @@ void ClientView::moveEvent(QMoveEvent*) {
     top->reportClientOrigin();
 }
 
-NativeWindow::NativeWindow(const NativeWindowSpec& spec)
-    : QWidget(nullptr, spec.isDialog ? Qt::Dialog : Qt::Window), hwnd(spec.window),
-      ownerHandle(spec.owner) {
-    setWindowTitle(QString::fromStdString(spec.title));
+NativeWindow::NativeWindow(const NativeWindowParams& params)
+    : QWidget(nullptr, params.isDialog ? Qt::Dialog : Qt::Window), hwnd(params.window),
+      ownerHandle(params.owner) {
+    setWindowTitle(QString::fromStdString(params.title));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    clientView = new ClientView(this, spec.isDialog ? dialogColour : windowColour);
+    clientView = new ClientView(this, params.isDialog ? dialogColour : windowColour);
     layout->addWidget(clientView);
     int menuHeight = 0;
-    if (spec.menu != nullptr) {
-        bar = buildMenuBar(*spec.menu, hwnd, this);
+    if (params.menu != nullptr) {
+        bar = buildMenuBar(*params.menu, hwnd, this);
         layout->setMenuBar(bar);
-        menuHeight = bar->heightForWidth(spec.clientWidth);
+        menuHeight = bar->heightForWidth(params.clientWidth);
         if (menuHeight < 0)
             menuHeight = bar->sizeHint().height();
     }
 
-    if (spec.isDialog) {
-        controls = buildDialogControls(spec, clientView);
+    if (params.isDialog) {
+        controls = buildDialogControls(params, clientView);
         for (const auto& [id, widget] : controls)
             widget->installEventFilter(this);
         // A modal frame: the box keeps the size of its template.
-        setFixedSize(spec.clientWidth, spec.clientHeight);
+        setFixedSize(params.clientWidth, params.clientHeight);
         setWindowModality(Qt::ApplicationModal);
     } else {
-        resize(spec.clientWidth, spec.clientHeight + menuHeight);
+        resize(params.clientWidth, params.clientHeight + menuHeight);
         // The window can be made small; the client area then shows less of the surface.
         clientView->setMinimumSize(1, 1);
     }
     // The client area gets exactly the size USER computed, whatever the bar's real height.
     layout->activate();
-    QSize error = QSize(spec.clientWidth, spec.clientHeight) - clientView->size();
-    if (!spec.isDialog && !error.isNull())
+    QSize error = QSize(params.clientWidth, params.clientHeight) - clientView->size();
+    if (!params.isDialog && !error.isNull())
         resize(size() + error);
 
-    std::vector<const res::Icon*> icons{user::iconResource(spec.icon),
-                                        user::iconResource(spec.smallIcon)};
+    std::vector<const res::Icon*> icons{user::iconResource(params.icon),
+                                        user::iconResource(params.smallIcon)};
     QIcon icon = iconOf(icons);
     if (!icon.isNull())
         setWindowIcon(icon);
-    move(spec.outerPos.x, spec.outerPos.y);
+    move(params.outerPos.x, params.outerPos.y);
 }
 
 QWidget* NativeWindow::control(int id) const {
@@ -149,7 +148,8 @@ void NativeWindow::postKey(const QKeyEvent& event) {
         user::postKey(hwnd, stroke->alt, stroke->virtualKey, stroke->character);
 }
 
-// Keys that no child took: the window's own, as focus is not on a control here.
+// Every key that no control took: the main window has no focusable child, and a dialog's
+// button passes on what it does not use.
 void NativeWindow::keyPressEvent(QKeyEvent* event) {
     postKey(*event);
 }

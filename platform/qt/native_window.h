@@ -17,7 +17,7 @@ class NativeWindow;
 }
 
 namespace platform {
-struct NativeWindowSpec;
+struct NativeWindowParams;
 }
 
 namespace platform::desktop {
@@ -50,7 +50,7 @@ class ClientView : public QWidget {
 
 class NativeWindow : public QWidget {
   public:
-    explicit NativeWindow(const NativeWindowSpec& spec);
+    explicit NativeWindow(const NativeWindowParams& params);
 
     HWND handle() const { return hwnd; }
     HWND owner() const { return ownerHandle; }

@@ -133,21 +133,21 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     window->dialogTemplate = dialogTemplate;
     HWND dialog = window->handle;
 
-    NativeWindowSpec spec;
-    spec.window = dialog;
-    spec.owner = owner;
-    spec.isDialog = true;
-    spec.title = codepage::toUtf8(dialogTemplate->caption);
-    spec.outerPos = {outer.left, outer.top};
-    spec.clientWidth = clientWidth;
-    spec.clientHeight = clientHeight;
-    spec.dialogBaseX = units.baseX;
-    spec.dialogBaseY = units.baseY;
-    spec.dialogFontFace = codepage::toUtf8(dialogTemplate->fontFace);
-    spec.dialogFontPixels = systemFontHeight;
+    NativeWindowParams params;
+    params.window = dialog;
+    params.owner = owner;
+    params.isDialog = true;
+    params.title = codepage::toUtf8(dialogTemplate->caption);
+    params.outerPos = {outer.left, outer.top};
+    params.clientWidth = clientWidth;
+    params.clientHeight = clientHeight;
+    params.dialogBaseX = units.baseX;
+    params.dialogBaseY = units.baseY;
+    params.dialogFontFace = codepage::toUtf8(dialogTemplate->fontFace);
+    params.dialogFontPixels = systemFontHeight;
     for (const res::DialogControl& control : dialogTemplate->controls)
-        spec.controls.push_back(&control);
-    backend().createWindow(spec);
+        params.controls.push_back(&control);
+    backend().createWindow(params);
 
     if (ownerWindow != nullptr) {
         ownerWindow->enabled = false;

@@ -260,17 +260,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                                menuResource != nullptr, false);
     HWND handle = window->handle;
 
-    NativeWindowSpec spec;
-    spec.window = handle;
-    spec.owner = parent;
-    spec.title = windowName != nullptr ? codepage::toUtf8(windowName) : std::string();
-    spec.menu = menuResource;
-    spec.icon = windowClass->icon;
-    spec.smallIcon = windowClass->smallIcon;
-    spec.outerPos = {x, y};
-    spec.clientWidth = window->client.width();
-    spec.clientHeight = window->client.height();
-    backend().createWindow(spec);
+    NativeWindowParams params;
+    params.window = handle;
+    params.owner = parent;
+    params.title = windowName != nullptr ? codepage::toUtf8(windowName) : std::string();
+    params.menu = menuResource;
+    params.icon = windowClass->icon;
+    params.smallIcon = windowClass->smallIcon;
+    params.outerPos = {x, y};
+    params.clientWidth = window->client.width();
+    params.clientHeight = window->client.height();
+    backend().createWindow(params);
 
     if (sendMessage(handle, WM_NCCREATE, 0, 0) == 0 || sendMessage(handle, WM_CREATE, 0, 0) == -1) {
         destroyWindow(handle);

@@ -44,6 +44,8 @@ class QuietStderr {
 
 bool openOutput() {
     QuietStderr quiet;
+    // SDL would take over SIGINT and SIGTERM, and the program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     // No allowed changes: SDL converts to whatever the device wants behind this format.

@@ -141,6 +141,61 @@ void RunningGame::key(const std::string& keys) {
     xdotool({"key", keys});
 }
 
+std::vector<QRect> RunningGame::menuTitles() {
+    // The bar lies right above the client area, dark text on a light ground.
+    QImage screen = server->capture();
+    int top = origin.y();
+    while (top > 0 && origin.y() - top < 40 && qGray(screen.pixel(origin.x() + 2, top - 1)) > 160)
+        --top;
+    QRect bar(origin.x(), top, clientSize.width(), origin.y() - top);
+    QImage pixels = screen.copy(bar);
+    auto dark = [&](int x) {
+        for (int y = 0; y < pixels.height(); ++y)
+            if (qGray(pixels.pixel(x, y)) < 100)
+                return true;
+        return false;
+    };
+    // Letters of one title are a few pixels apart; titles are further apart.
+    constexpr int titleGap = 8;
+    std::vector<QRect> titles;
+    int last = -titleGap - 1;
+    for (int x = 0; x < pixels.width(); ++x) {
+        if (!dark(x))
+            continue;
+        if (x - last > titleGap)
+            titles.emplace_back(bar.left() + x, bar.top(), 1, bar.height());
+        else
+            titles.back().setRight(bar.left() + x);
+        last = x;
+    }
+    return titles;
+}
+
+std::string RunningGame::chooseFromMenu(size_t menu) {
+    std::vector<QRect> titles = menuTitles();
+    if (titles.size() <= menu)
+        return report("the menu bar shows " + std::to_string(titles.size()) + " titles");
+    std::vector<XServer::TopLevel> before = server->topLevels();
+    clickScreen(titles[menu].center());
+    std::optional<QRect> popup;
+    bool opened = waitFor(
+        [&] {
+            for (const XServer::TopLevel& window : server->topLevels()) {
+                bool known = false;
+                for (const XServer::TopLevel& old : before)
+                    known = known || old.frame == window.frame;
+                if (!known && window.frame.width() > 10 && window.frame.height() > 10)
+                    popup = window.frame;
+            }
+            return popup.has_value();
+        },
+        3s);
+    if (!opened)
+        return report("no menu popped up under title " + std::to_string(menu));
+    clickScreen(popup->center());
+    return {};
+}
+
 QImage RunningGame::client() {
     shot = server->capture().copy(QRect(origin, clientSize));
     return shot;

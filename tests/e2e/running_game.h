@@ -56,6 +56,11 @@ class RunningGame {
     void clickHere();
     void clickScreen(QPoint screen);
     void key(const std::string& keys); // xdotool's syntax: "alt+question", "Escape"
+    // The titles on the menu bar, left to right, in screen pixels.
+    std::vector<QRect> menuTitles();
+    // Clicks menu title `menu` (0 first) and then the one item of its popup; an empty string
+    // when both clicks were made, else the failure report.
+    std::string chooseFromMenu(size_t menu);
 
     QImage client();                   // the main window's client area now
     const QImage& lastShot() const { return shot; }

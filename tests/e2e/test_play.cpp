@@ -12,8 +12,9 @@ namespace {
 
 TEST(PlayTest, PiecesFallStraightDown) {
     RunningGame game;
-    ASSERT_EQ(game.failure(), "");
-    ASSERT_EQ(reachPlay(game), "");
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    std::string failure = reachPlay(game);
+    ASSERT_TRUE(failure.empty()) << failure;
 
     // A piece keeps its x while it falls, 8 pixels a tick on the first level, from y = 10.
     std::vector<QPoint> before;
@@ -37,8 +38,9 @@ TEST(PlayTest, PiecesFallStraightDown) {
 
 TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
     RunningGame game;
-    ASSERT_EQ(game.failure(), "");
-    ASSERT_EQ(reachPlay(game), "");
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    std::string failure = reachPlay(game);
+    ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(game.x().pointerInvisible()) << game.report("the pointer shows during play");
 
     // Where the game puts the pointer back: 275, 300 from the window's outer top-left corner.
@@ -81,8 +83,12 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
         // before the next real motion, or the two arrive as one.
         std::this_thread::sleep_for(200ms);
     }
+    std::string elsewhere;
     for (const QPoint& at : putBack)
-        EXPECT_EQ(at, warp) << "after a steering move the pointer goes back there, every time";
+        if (at != warp)
+            elsewhere += " (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")";
+    EXPECT_TRUE(elsewhere.empty()) << "after every steering move the pointer goes back to ("
+                             << warp.x() << ", " << warp.y() << "); it went to" << elsewhere;
 }
 
 } // namespace

@@ -18,7 +18,7 @@ std::string listed(const std::vector<int>& values) {
 
 TEST(WindowTest, SitsWhereWin32PutsIt) {
     RunningGame game;
-    ASSERT_EQ(game.failure(), "");
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
     EXPECT_EQ(game.clientOrigin(), QPoint(108, 101))
         << "a 550 x 600 window at (100, 50) has its client area there; the X window is at "
         << game.mainWindow().x() << ", " << game.mainWindow().y() << ", "
@@ -27,7 +27,7 @@ TEST(WindowTest, SitsWhereWin32PutsIt) {
 
 TEST(TitleTest, RisesAndLightsItsButtonUnderThePointer) {
     RunningGame game;
-    ASSERT_EQ(game.failure(), "");
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
     game.moveTo({20, 20});
 
     // The button climbs 6 pixels a frame from 534 to 294; a shot catches some of the frames.
@@ -87,7 +87,7 @@ TEST(TitleTest, RisesAndLightsItsButtonUnderThePointer) {
 
 TEST(BriefingTest, ClickOnTheTitleLeadsThroughTheBriefingIntoPlay) {
     RunningGame game;
-    ASSERT_EQ(game.failure(), "");
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
     ASSERT_TRUE(game.waitForClient(titleStill, 15s)) << game.report("no still title");
     game.click(titleButton.center());
 

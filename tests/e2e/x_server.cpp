@@ -148,26 +148,34 @@ bool XServer::pointerInvisible() const {
     return invisible;
 }
 
-std::optional<QRect> XServer::window(const std::string& title) const {
+std::vector<XServer::TopLevel> XServer::topLevels() const {
+    std::vector<TopLevel> found;
     if (connection == nullptr)
-        return std::nullopt;
-    Window root = DefaultRootWindow(connection);
+        return found;
     Window rootBack = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(connection, root, &rootBack, &parent, &children, &count))
-        return std::nullopt;
-    std::optional<QRect> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    if (!XQueryTree(connection, DefaultRootWindow(connection), &rootBack, &parent, &children,
+                    &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(connection, children[i], &attributes) ||
-            attributes.map_state != IsViewable || titleOf(connection, children[i]) != title)
-            continue;
-        found = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        if (XGetWindowAttributes(connection, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found.push_back({titleOf(connection, children[i]),
+                             QRect(attributes.x, attributes.y, attributes.width,
+                                   attributes.height)});
     }
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+std::optional<QRect> XServer::window(const std::string& title) const {
+    for (const TopLevel& window : topLevels())
+        if (window.title == title)
+            return window.frame;
+    return std::nullopt;
 }
 
 } // namespace e2e

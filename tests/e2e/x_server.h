@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -32,7 +33,12 @@ class XServer {
     QPoint pointer() const;
     // True when the pointer shows no pixel at all, as a hidden Win32 cursor.
     bool pointerInvisible() const;
-    // The mapped top-level window with this title (UTF-8), in screen pixels.
+    struct TopLevel {
+        std::string title; // UTF-8
+        QRect frame;       // screen pixels
+    };
+    // The mapped top-level windows, bottom first.
+    std::vector<TopLevel> topLevels() const;
     std::optional<QRect> window(const std::string& title) const;
 
   private:

@@ -33,7 +33,7 @@ struct FakeBackend : platform::Backend {
         if (deadline > clock)
             clock = deadline;
     }
-    void createWindow(const platform::NativeWindowSpec&) override {}
+    void createWindow(const platform::NativeWindowParams&) override {}
     void showWindow(HWND, bool) override {}
     void destroyWindow(HWND) override {}
     void presentWindow(HWND) override {}

@@ -1,0 +1,130 @@
+// The menu and its keys in a real window: the About box opens from Alt+?, Alt+/ and the Help
+// menu and closes on Escape; File's one item ends the program with exit code 0.
+#include "running_game.h"
+#include "screens.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// The box's black band, 500 x 100 from its client area's top-left corner, cut by its width.
+QRect bandOf(const QRect& box) {
+    return QRect(box.topLeft(), QSize(std::min(500, box.width()), 100));
+}
+
+int circlePixels(RunningGame& game, const QRect& band) {
+    QImage shot = game.x().capture();
+    return count(shot, band, green);
+}
+
+std::string keyboardMenu(RunningGame& game, const std::string& title, const std::string& item) {
+    size_t windows = game.x().topLevels().size();
+    game.key(title);
+    bool opened =
+        RunningGame::waitFor([&] { return game.x().topLevels().size() > windows; }, 3s);
+    if (!opened)
+        return game.report(title + " opened no menu");
+    game.key(item);
+    return {};
+}
+
+TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
+    RunningGame game;
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    ASSERT_TRUE(game.waitForClient(titleStill, 15s)) << game.report("no still title");
+    // Without a window manager keys go to the window under the pointer.
+    game.moveTo({20, 20});
+
+    struct Opener {
+        const char* name;
+        std::function<std::string()> open;
+    };
+    const Opener openers[] = {
+        {"Alt+?", [&] { game.key("alt+question"); return std::string(); }},
+        {"Alt+/", [&] { game.key("alt+slash"); return std::string(); }},
+        {"the Help menu", [&] { return game.chooseFromMenu(1); }},
+    };
+    bool first = true;
+    int atClose = 0;
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        std::string failure = opener.open();
+        ASSERT_TRUE(failure.empty()) << failure;
+        std::optional<QRect> box;
+        bool opened = RunningGame::waitFor(
+            [&] { return (box = game.x().window(aboutTitle)).has_value(); }, 3s);
+        ASSERT_TRUE(opened) << game.report(std::string("no About box after ") + opener.name);
+        QRect band = bandOf(*box);
+
+        int early = 0;
+        ASSERT_TRUE(RunningGame::waitFor([&] { return (early = circlePixels(game, band)) > 0; },
+                                         3s))
+            << game.report("no circle appeared in the About box's band");
+        if (first) {
+            // Nothing has drawn from the generator yet: the first two circles have known places.
+            QPoint a = band.topLeft() + QPoint(51, 67), b = band.topLeft() + QPoint(344, 50);
+            bool placed = RunningGame::waitFor(
+                [&] {
+                    QImage shot = game.x().capture();
+                    return shot.pixel(a) == green && shot.pixel(b) == green;
+                },
+                3s);
+            EXPECT_TRUE(placed) << game.report("the first two circles are not at (41, 57) and "
+                                               "(334, 40) of the band");
+        } else {
+            EXPECT_LT(early, atClose / 2) << "the band did not start empty again";
+        }
+        // Circles pile up, 20 a second, and none goes away.
+        bool piled = RunningGame::waitFor(
+            [&] { return (atClose = circlePixels(game, band)) >= 6000; }, 8s);
+        ASSERT_TRUE(piled) << game.report("the circles did not pile up; green pixels: " +
+                                          std::to_string(atClose));
+        if (first)
+            game.keepShot("about");
+        first = false;
+
+        game.key("Escape");
+        bool closed = RunningGame::waitFor([&] { return !game.x().window(aboutTitle); }, 3s);
+        ASSERT_TRUE(closed) << game.report("Escape did not close the About box");
+        EXPECT_TRUE(game.waitForClient(titleStill, 3s))
+            << game.report("the title is not back after the About box closed");
+    }
+}
+
+struct ExitWay {
+    const char* name;
+    std::function<std::string(RunningGame&)> choose;
+};
+
+void PrintTo(const ExitWay& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class ExitTest : public testing::TestWithParam<ExitWay> {};
+
+TEST_P(ExitTest, EndsTheProgramWithExitCodeZero) {
+    RunningGame game;
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    ASSERT_TRUE(game.waitForClient(titleStill, 15s)) << game.report("no still title");
+    game.moveTo({20, 20});
+    std::string failure = GetParam().choose(game);
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::optional<int> code = game.process().waitForExit(10s);
+    ASSERT_TRUE(code) << game.report("the program still runs after its exit was chosen");
+    EXPECT_EQ(*code, 0);
+    EXPECT_FALSE(game.x().window(mainTitle)) << "the main window is still shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ExitTest,
+    testing::Values(ExitWay{"ClickingTheFileMenu", [](RunningGame& game) {
+                                return game.chooseFromMenu(0);
+                            }},
+                    ExitWay{"AltFThenX",
+                            [](RunningGame& game) { return keyboardMenu(game, "alt+f", "x"); }}),
+    [](const testing::TestParamInfo<ExitWay>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace e2e
