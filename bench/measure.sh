@@ -112,8 +112,16 @@ playMs=$(( ($(now_ns) - playStarted) / 1000000 ))
 
 # The timer's figures need 20 s from its first tick.
 sleep_until_ms $(( (timerSeconds + 1) * 1000 ))
-# SDL turns SIGTERM into a quit event that nothing reads, so the game is killed outright.
-kill -KILL "$gamePid"
+# SIGTERM ends the game; a game that does not go within 2 s is killed and said to be stuck.
+kill -TERM "$gamePid"
+for _ in $(seq 40); do
+    kill -0 "$gamePid" 2>/dev/null || break
+    sleep 0.05
+done
+if kill -0 "$gamePid" 2>/dev/null; then
+    echo "the game did not end on SIGTERM; killed" >&2
+    kill -KILL "$gamePid"
+fi
 wait "$gamePid" 2>/dev/null || true
 gamePid=
 

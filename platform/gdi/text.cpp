@@ -4,9 +4,58 @@
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
+#include "platform/gdi/text_runs.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <string>
+
+namespace platform::gdi {
+
+namespace {
+
+// A count that splits a double-byte character drops its lead byte.
+QString decoded(const std::string& bytes) {
+    std::u16string utf16 = codepage::toUtf16(bytes);
+    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+}
+
+// Text too large for a side image goes to Qt on the surface itself.
+void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
+                  const std::string& bytes) {
+    QString string = decoded(bytes);
+    const MappedFont& mapped = mapFont(selectedFont(context));
+    if (context.backgroundMode == OPAQUE) {
+        int advance = mapped.metrics.horizontalAdvance(string);
+        fillPixels(surface, x, y, static_cast<long long>(x) + advance,
+                   static_cast<long long>(y) + mapped.metrics.height(),
+                   toPixel(context.backgroundColour));
+    }
+    QPainter painter(&surface);
+    painter.setFont(mapped.font);
+    painter.setPen(QColor::fromRgb(toPixel(context.textColour)));
+    painter.drawText(x, y + mapped.metrics.ascent(), string);
+}
+
+// The runs clipped to the surface, written in the text colour.
+void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
+    uchar* bits = surface.bits();
+    qsizetype stride = surface.bytesPerLine();
+    long long width = surface.width(), height = surface.height();
+    for (const TextRun& run : drawn.runs) {
+        long long row = static_cast<long long>(y) + run.y;
+        long long left = std::max(static_cast<long long>(x) + run.x, 0LL);
+        long long right = std::min(static_cast<long long>(x) + run.x + run.length, width);
+        if (row < 0 || row >= height || left >= right)
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        std::fill(line + left, line + right, pixel);
+    }
+}
+
+} // namespace
+
+} // namespace platform::gdi
 
 using namespace platform;
 using namespace platform::gdi;
@@ -21,19 +70,17 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     QImage* surface = surfaceOf(*context);
     if (surface == nullptr || length == 0)
         return TRUE;
-    // A count that splits a double-byte character drops its lead byte.
-    std::u16string utf16 = codepage::toUtf16(std::string(text, static_cast<size_t>(length)));
-    QString string = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-    const MappedFont& mapped = mapFont(selectedFont(*context));
-    if (context->backgroundMode == OPAQUE) {
-        int advance = mapped.metrics.horizontalAdvance(string);
-        fillPixels(*surface, x, y, static_cast<long long>(x) + advance,
-                   static_cast<long long>(y) + mapped.metrics.height(),
-                   toPixel(context->backgroundColour));
+    std::string bytes(text, static_cast<size_t>(length));
+    const Font& font = selectedFont(*context);
+    const DrawnText* drawn = drawnText(font, bytes);
+    if (drawn == nullptr) {
+        drawStraight(*context, *surface, x, y, bytes);
+        return TRUE;
     }
-    QPainter painter(surface);
-    painter.setFont(mapped.font);
-    painter.setPen(QColor::fromRgb(toPixel(context->textColour)));
-    painter.drawText(x, y + mapped.metrics.ascent(), string);
+    if (context->backgroundMode == OPAQUE)
+        fillPixels(*surface, x, y, static_cast<long long>(x) + drawn->advance,
+                   static_cast<long long>(y) + drawn->cellHeight,
+                   toPixel(context->backgroundColour));
+    stampRuns(*surface, x, y, *drawn, toPixel(context->textColour));
     return TRUE;
 }

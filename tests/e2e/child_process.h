@@ -14,9 +14,9 @@ struct Launch {
     std::vector<std::string> argv;
     // NAME=VALUE set over the test's own environment; a bare NAME removes the variable.
     std::vector<std::string> environment;
-    std::string workDir;        // empty: the test's own
-    std::string outputFile;     // standard output and error go here; empty: /dev/null
-    int inheritedFd = -1;       // a descriptor the program keeps open (Xvfb -displayfd)
+    std::string workDir;    // empty: the test's own
+    std::string outputFile; // standard output and error go here; empty: /dev/null
+    int inheritedFd = -1;   // a descriptor the program keeps open (Xvfb -displayfd)
 };
 
 class ChildProcess {

@@ -11,9 +11,9 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& dataFiles() {
-    static const std::vector<std::string> names{"human.bmp", "humanmask.bmp", "uran.bmp",
-                                                "uranmask.bmp", "start.wav", "go.wav",
-                                                "cap.wav", "bomb.wav", "bgm.mid"};
+    static const std::vector<std::string> names{"human.bmp",    "humanmask.bmp", "uran.bmp",
+                                                "uranmask.bmp", "start.wav",     "go.wav",
+                                                "cap.wav",      "bomb.wav",      "bgm.mid"};
     return names;
 }
 
@@ -37,11 +37,15 @@ std::string testName() {
 
 // The last lines of what the game printed, for a failure message.
 std::string tail(const std::string& text, size_t lines) {
-    size_t at = text.size();
-    for (size_t found = 0; at > 0 && found <= lines; --at)
-        if (text[at - 1] == '\n')
-            ++found;
-    return text.substr(at);
+    size_t start = text.size();
+    size_t found = 0;
+    // The final line feed ends the last line; it starts none.
+    while (start > 0) {
+        if (text[start - 1] == '\n' && start != text.size() && ++found == lines)
+            break;
+        --start;
+    }
+    return text.substr(start);
 }
 
 } // namespace
@@ -65,8 +69,8 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
     chmod(runtime.c_str(), 0700);
 
     Launch launch;
-    launch.argv = options.command.empty() ? std::vector<std::string>{POLMEKIA_GAME}
-                                          : options.command;
+    launch.argv =
+        options.command.empty() ? std::vector<std::string>{POLMEKIA_GAME} : options.command;
     launch.environment = {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb",
                           "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string(),
                           "WAYLAND_DISPLAY"};
@@ -206,8 +210,7 @@ bool RunningGame::waitForClient(const std::function<bool(const QImage&)>& seen,
     return waitFor([&] { return seen(client()); }, limit);
 }
 
-bool RunningGame::waitFor(const std::function<bool()>& condition,
-                          std::chrono::milliseconds limit) {
+bool RunningGame::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (condition())

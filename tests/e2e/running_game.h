@@ -62,7 +62,7 @@ class RunningGame {
     // when both clicks were made, else the failure report.
     std::string chooseFromMenu(size_t menu);
 
-    QImage client();                   // the main window's client area now
+    QImage client(); // the main window's client area now
     const QImage& lastShot() const { return shot; }
     // Polls the client area until `seen` holds; false when `limit` passes first.
     bool waitForClient(const std::function<bool(const QImage&)>& seen,

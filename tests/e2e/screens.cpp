@@ -14,9 +14,9 @@ bool has(const QImage& shot, int x, int y, QRgb colour) {
     return shot.valid(x, y) && shot.pixel(x, y) == colour;
 }
 
-const QRect heading(10, 10, 140, 20);       // "ミッション説明"
-const QRect digit(200, 150, 200, 300);      // the countdown's number
-const QRect statusLine(10, 10, 300, 20);    // level and score
+const QRect heading(10, 10, 140, 20);    // "ミッション説明"
+const QRect digit(200, 150, 200, 300);   // the countdown's number
+const QRect statusLine(10, 10, 300, 20); // level and score
 const QRect belowEverything(0, 450, 534, 91);
 
 // Inside the outline, clear of the label: along the top and left edges and the bottom right.
@@ -83,7 +83,8 @@ bool countdown(const QImage& shot) {
 }
 
 bool resultScreen(const QImage& shot) {
-    return count(shot, belowEverything, white) == belowEverything.width() * belowEverything.height() &&
+    return count(shot, belowEverything, white) ==
+               belowEverything.width() * belowEverything.height() &&
            (buttonLit(shot, startButton) || buttonDark(shot, startButton));
 }
 
@@ -168,8 +169,8 @@ const Sprite& figure() {
 }
 
 const Sprite& piece() {
-    static const Sprite sprite(POLMEKIA_GAME_DIR "/uran.bmp", POLMEKIA_GAME_DIR "/uranmask.bmp",
-                               28, 33);
+    static const Sprite sprite(POLMEKIA_GAME_DIR "/uran.bmp", POLMEKIA_GAME_DIR "/uranmask.bmp", 28,
+                               33);
     return sprite;
 }
 

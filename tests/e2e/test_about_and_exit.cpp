@@ -22,8 +22,7 @@ int circlePixels(RunningGame& game, const QRect& band) {
 std::string keyboardMenu(RunningGame& game, const std::string& title, const std::string& item) {
     size_t windows = game.x().topLevels().size();
     game.key(title);
-    bool opened =
-        RunningGame::waitFor([&] { return game.x().topLevels().size() > windows; }, 3s);
+    bool opened = RunningGame::waitFor([&] { return game.x().topLevels().size() > windows; }, 3s);
     if (!opened)
         return game.report(title + " opened no menu");
     game.key(item);
@@ -42,8 +41,16 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
         std::function<std::string()> open;
     };
     const Opener openers[] = {
-        {"Alt+?", [&] { game.key("alt+question"); return std::string(); }},
-        {"Alt+/", [&] { game.key("alt+slash"); return std::string(); }},
+        {"Alt+?",
+         [&] {
+             game.key("alt+question");
+             return std::string();
+         }},
+        {"Alt+/",
+         [&] {
+             game.key("alt+slash");
+             return std::string();
+         }},
         {"the Help menu", [&] { return game.chooseFromMenu(1); }},
     };
     bool first = true;
@@ -59,8 +66,8 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
         QRect band = bandOf(*box);
 
         int early = 0;
-        ASSERT_TRUE(RunningGame::waitFor([&] { return (early = circlePixels(game, band)) > 0; },
-                                         3s))
+        ASSERT_TRUE(
+            RunningGame::waitFor([&] { return (early = circlePixels(game, band)) > 0; }, 3s))
             << game.report("no circle appeared in the About box's band");
         if (first) {
             // Nothing has drawn from the generator yet: the first two circles have known places.
@@ -77,8 +84,8 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
             EXPECT_LT(early, atClose / 2) << "the band did not start empty again";
         }
         // Circles pile up, 20 a second, and none goes away.
-        bool piled = RunningGame::waitFor(
-            [&] { return (atClose = circlePixels(game, band)) >= 6000; }, 8s);
+        bool piled =
+            RunningGame::waitFor([&] { return (atClose = circlePixels(game, band)) >= 6000; }, 8s);
         ASSERT_TRUE(piled) << game.report("the circles did not pile up; green pixels: " +
                                           std::to_string(atClose));
         if (first)
@@ -119,11 +126,9 @@ TEST_P(ExitTest, EndsTheProgramWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ExitTest,
-    testing::Values(ExitWay{"ClickingTheFileMenu", [](RunningGame& game) {
-                                return game.chooseFromMenu(0);
-                            }},
-                    ExitWay{"AltFThenX",
-                            [](RunningGame& game) { return keyboardMenu(game, "alt+f", "x"); }}),
+    testing::Values(
+        ExitWay{"ClickingTheFileMenu", [](RunningGame& game) { return game.chooseFromMenu(0); }},
+        ExitWay{"AltFThenX", [](RunningGame& game) { return keyboardMenu(game, "alt+f", "x"); }}),
     [](const testing::TestParamInfo<ExitWay>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ class InstallTest : public testing::Test {
     // The launcher without a display: it makes the folder and the links, then the game ends at
     // once for want of a display.
     static ToolResult launchWithout(std::vector<std::string> environment) {
-        environment.insert(environment.end(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"});
+        environment.insert(environment.end(),
+                           {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"});
         Launch launch;
         launch.argv = {(prefix / "bin/polmekia").string()};
         launch.environment = environment;
@@ -71,8 +73,7 @@ TEST_F(InstallTest, PutsEveryPartInItsPlace) {
     for (const std::string& name : dataFiles()) {
         fs::path file = prefix / "share/polmekia" / name;
         ASSERT_TRUE(fs::is_regular_file(file)) << "missing " << file;
-        EXPECT_EQ(readFile(file.string()),
-                  readFile((fs::path(POLMEKIA_GAME_DIR) / name).string()))
+        EXPECT_EQ(readFile(file.string()), readFile((fs::path(POLMEKIA_GAME_DIR) / name).string()))
             << name << " differs from the one the build made";
     }
     QImage icon(QString::fromStdString(
@@ -86,7 +87,8 @@ TEST_F(InstallTest, PutsEveryPartInItsPlace) {
     EXPECT_EQ(checked.exitCode, 0) << "desktop-file-validate: " << checked.output;
     std::string text = readFile(entry.string());
     EXPECT_NE(text.find("\nExec=" + launcher.string() + "\n"), std::string::npos)
-        << "the entry does not start the installed launcher:\n" << text;
+        << "the entry does not start the installed launcher:\n"
+        << text;
     EXPECT_NE(text.find("\nIcon=polmekia\n"), std::string::npos) << text;
 }
 
@@ -129,11 +131,12 @@ TEST_F(InstallTest, LauncherRemakesMissingLinksAndKeepsThePlayersOwnFiles) {
     { std::ofstream(folder / "score.dat", std::ios::binary) << "120\r\n"; }
     fs::remove(folder / "go.wav");
 
-    ToolResult run = launchWithout({"HOME=" + (root / "home-b").string(),
-                                    "XDG_DATA_HOME=" + (root / "data-b").string()});
+    ToolResult run = launchWithout(
+        {"HOME=" + (root / "home-b").string(), "XDG_DATA_HOME=" + (root / "data-b").string()});
     std::error_code error;
     EXPECT_TRUE(fs::equivalent(folder / "uran.bmp", prefix / "share/polmekia/uran.bmp", error))
-        << "the dangling link was not made anew:\n" << run.output;
+        << "the dangling link was not made anew:\n"
+        << run.output;
     EXPECT_TRUE(fs::is_symlink(folder / "go.wav")) << "the missing link was not made";
     EXPECT_FALSE(fs::is_symlink(folder / "human.bmp")) << "the player's own picture was replaced";
     EXPECT_EQ(readFile((folder / "score.dat").string()), "120\r\n");
@@ -152,7 +155,8 @@ TEST_F(InstallTest, InstalledGameOpensItsWindowInThePlayersFolder) {
     EXPECT_EQ(linksIn(folder), "") << "not linked in " << folder;
     // The launcher hands over its own process to the game.
     std::error_code error;
-    fs::path cwd = fs::read_symlink("/proc/" + std::to_string(game.process().pid()) + "/cwd", error);
+    fs::path cwd =
+        fs::read_symlink("/proc/" + std::to_string(game.process().pid()) + "/cwd", error);
     EXPECT_TRUE(fs::equivalent(cwd, folder, error)) << "the game runs in " << cwd;
     EXPECT_TRUE(game.waitForClient(titleStill, 15s))
         << game.report("the installed game shows no title: are its pictures found?");

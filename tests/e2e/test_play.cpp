@@ -31,7 +31,6 @@ TEST(PlayTest, PiecesFallStraightDown) {
         },
         20s);
     ASSERT_TRUE(fell) << game.report("no piece was seen falling");
-    game.keepShot("play");
     for (const QPoint& p : now)
         EXPECT_EQ((p.y() - 10) % 8, 0) << "a piece at y = " << p.y() << " is off its fall";
 }
@@ -69,12 +68,11 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
         else
             game.moveTo({step.dx, 300});
         bool moved = game.waitForClient(
-            [&](const QImage& shot) { return figure().findInRow(shot, 400) == step.figureX; },
-            3s);
+            [&](const QImage& shot) { return figure().findInRow(shot, 400) == step.figureX; }, 3s);
         std::optional<int> seen = figure().findInRow(game.lastShot(), 400);
-        ASSERT_TRUE(moved) << game.report("the figure should stand at x = " +
-                                          std::to_string(step.figureX) + ", it is at " +
-                                          (seen ? std::to_string(*seen) : "no place found"));
+        ASSERT_TRUE(moved) << game.report(
+            "the figure should stand at x = " + std::to_string(step.figureX) + ", it is at " +
+            (seen ? std::to_string(*seen) : "no place found"));
         bool warped = RunningGame::waitFor([&] { return game.x().pointer() != target; }, 2s);
         ASSERT_TRUE(warped) << "the pointer stayed where the motion took it";
         putBack.push_back(game.x().pointer());
@@ -88,7 +86,7 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
         if (at != warp)
             elsewhere += " (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")";
     EXPECT_TRUE(elsewhere.empty()) << "after every steering move the pointer goes back to ("
-                             << warp.x() << ", " << warp.y() << "); it went to" << elsewhere;
+                                   << warp.x() << ", " << warp.y() << "); it went to" << elsewhere;
 }
 
 } // namespace

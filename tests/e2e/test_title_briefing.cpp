@@ -78,10 +78,7 @@ TEST(TitleTest, RisesAndLightsItsButtonUnderThePointer) {
             },
             3s);
         EXPECT_TRUE(seen) << game.report(std::string("the button should be ") +
-                                         (c.lit ? "lit" : "dark") + " with the pointer " +
-                                         c.where);
-        if (c.lit && seen)
-            game.keepShot("title-lit");
+                                         (c.lit ? "lit" : "dark") + " with the pointer " + c.where);
     }
 }
 
@@ -108,7 +105,6 @@ TEST(BriefingTest, ClickOnTheTitleLeadsThroughTheBriefingIntoPlay) {
 
     game.click(startButton.center());
     ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("no countdown after the click");
-    game.keepShot("countdown");
     bool playing = game.waitForClient(
         [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 5s);
     EXPECT_TRUE(playing) << game.report("the figure did not appear at x = 200 after the countdown");

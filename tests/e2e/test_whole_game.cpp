@@ -34,7 +34,16 @@ TEST(WholeGameTest, WithoutSteeringReachesTheResultAndKeepsTheScore) {
     game.click(startButton.center());
     ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("no countdown");
 
-    ASSERT_TRUE(game.waitForClient(resultScreen, 120s))
+    // On the way, a frame with the pile risen and pieces in the air shows the game at its best.
+    bool pictured = false;
+    auto ended = [&](const QImage& shot) {
+        if (!pictured && shot.pixel(5, 515) == green && piece().findAll(shot).size() >= 2) {
+            game.keepShot("play");
+            pictured = true;
+        }
+        return resultScreen(shot);
+    };
+    ASSERT_TRUE(game.waitForClient(ended, 120s))
         << game.report("the game did not reach the result screen");
     game.keepShot("result");
     EXPECT_TRUE(buttonLit(game.lastShot(), startButton))

@@ -64,8 +64,9 @@ XServer::XServer() {
         return;
     }
     Launch launch;
-    launch.argv = {"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0",
-                   "1280x1024x24", "-nolisten", "tcp"};
+    launch.argv = {"Xvfb",      "-displayfd", std::to_string(channel[1]),
+                   "-screen",   "0",          "1280x1024x24",
+                   "-nolisten", "tcp"};
     launch.inheritedFd = channel[1];
     server = std::make_unique<ChildProcess>(launch);
     close(channel[1]);
@@ -129,8 +130,8 @@ QPoint XServer::pointer() const {
     Window rootBack = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    XQueryPointer(connection, DefaultRootWindow(connection), &rootBack, &child, &rootX, &rootY,
-                  &x, &y, &mask);
+    XQueryPointer(connection, DefaultRootWindow(connection), &rootBack, &child, &rootX, &rootY, &x,
+                  &y, &mask);
     return {rootX, rootY};
 }
 
@@ -162,9 +163,9 @@ std::vector<XServer::TopLevel> XServer::topLevels() const {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(connection, children[i], &attributes) &&
             attributes.map_state == IsViewable)
-            found.push_back({titleOf(connection, children[i]),
-                             QRect(attributes.x, attributes.y, attributes.width,
-                                   attributes.height)});
+            found.push_back(
+                {titleOf(connection, children[i]),
+                 QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
     }
     if (children != nullptr)
         XFree(children);

@@ -52,7 +52,10 @@ TEST(IconFiles, DirectoryAndImagesMustLieInsideTheFile) {
 
 class IconFolders : public testing::Test {
   protected:
-    fs::path root = fs::path(testing::TempDir()) / "rc_icon_folders";
+    // One folder a test: ctest runs them at the same time.
+    fs::path root = fs::path(testing::TempDir()) /
+                    ("rc_icon_folders_" +
+                     std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     void SetUp() override {
         fs::remove_all(root);

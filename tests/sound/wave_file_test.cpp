@@ -1,6 +1,7 @@
 #include "tools/soundgen/wave_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -57,7 +58,9 @@ TEST(WaveFile, HeaderDescribesThePcmData) {
 
 TEST(WaveFile, WritesTheBytesToDisk) {
     std::vector<int16_t> samples{1, 2, 3, -4};
-    std::string path = (std::filesystem::temp_directory_path() / "polmekia-wave-test.wav").string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("polmekia-wave-test-" + std::to_string(getpid()) + ".wav"))
+                           .string();
     ASSERT_TRUE(soundgen::writeWave(path, samples, 44100));
     std::ifstream file(path, std::ios::binary);
     Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -1,0 +1,75 @@
+#include "platform/gdi/text_runs.h"
+
+#include "platform/core/codepage.h"
+#include "platform/gdi/font_mapper.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr size_t cacheLimit = 256;
+constexpr long long maxSideImagePixels = 16LL * 1024 * 1024;
+
+// Rasterised on black in white, on a surface of the format the canvas has, with room around
+// the cell for glyphs that reach out of it.
+std::optional<DrawnText> rasterise(const Font& font, const std::string& text) {
+    std::u16string utf16 = codepage::toUtf16(text);
+    QString string = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+    const MappedFont& mapped = mapFont(font);
+    DrawnText drawn;
+    drawn.advance = mapped.metrics.horizontalAdvance(string);
+    drawn.cellHeight = mapped.metrics.height();
+    int margin = std::max(drawn.cellHeight, 1);
+    long long width = std::max(drawn.advance, 0) + 2LL * margin;
+    long long height = drawn.cellHeight + 2LL * margin;
+    if (width * height > maxSideImagePixels)
+        return std::nullopt;
+    QImage side(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (side.isNull())
+        return std::nullopt;
+    side.fill(Qt::black);
+    {
+        QPainter painter(&side);
+        painter.setFont(mapped.font);
+        painter.setPen(Qt::white);
+        painter.drawText(margin, margin + mapped.metrics.ascent(), string);
+    }
+    for (int y = 0; y < side.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(side.constScanLine(y));
+        for (int x = 0; x < side.width();) {
+            if (row[x] == 0xFF000000u) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < side.width() && row[x] != 0xFF000000u)
+                ++x;
+            drawn.runs.push_back({start - margin, y - margin, x - start});
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+const DrawnText* drawnText(const Font& font, const std::string& text) {
+    using Key = std::tuple<std::string, DWORD, int, int, bool, bool, bool, std::string>;
+    static std::map<Key, std::optional<DrawnText>> cache;
+    Key key{font.faceName, font.charSet,   font.height,    font.weight,
+            font.italic,   font.underline, font.strikeOut, text};
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() >= cacheLimit)
+            cache.clear();
+        found = cache.emplace(std::move(key), rasterise(font, text)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+} // namespace platform::gdi
