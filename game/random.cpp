@@ -9,4 +9,6 @@ int nextRandom() {
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-uint32_t randomState() { return state; }
+uint32_t randomState() {
+    return state;
+}

@@ -9,7 +9,9 @@ namespace {
 
 const char scoreFile[] = "score.dat";
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Writes the line straight into the file, truncating it first.
 void writeInPlace(const std::filesystem::path& path, int score) {

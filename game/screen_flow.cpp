@@ -18,7 +18,9 @@ void initGame() {
 
 namespace {
 
-bool onButton() { return mainCanvas.contains(game.button, game.mouseX, game.mouseY) != 0; }
+bool onButton() {
+    return mainCanvas.contains(game.button, game.mouseX, game.mouseY) != 0;
+}
 
 } // namespace
 

@@ -6,7 +6,11 @@ namespace {
 Backend* current = nullptr;
 }
 
-Backend& backend() { return *current; }
-void setBackend(Backend* backend) { current = backend; }
+Backend& backend() {
+    return *current;
+}
+void setBackend(Backend* backend) {
+    current = backend;
+}
 
 } // namespace platform

@@ -27,18 +27,18 @@ struct NativeWindowParams {
     const res::Menu* menu = nullptr;
     HICON icon = nullptr;
     HICON smallIcon = nullptr;
-    POINT outerPos{};             // screen pixels, frame included
-    int clientWidth = 0;          // pixels
+    POINT outerPos{};    // screen pixels, frame included
+    int clientWidth = 0; // pixels
     int clientHeight = 0;
-    int dialogBaseX = 0;          // pixels per 4 horizontal dialog units
-    int dialogBaseY = 0;          // pixels per 8 vertical dialog units
-    std::string dialogFontFace;   // UTF-8
+    int dialogBaseX = 0;        // pixels per 4 horizontal dialog units
+    int dialogBaseY = 0;        // pixels per 8 vertical dialog units
+    std::string dialogFontFace; // UTF-8
     int dialogFontPixels = 0;
     std::vector<const res::DialogControl*> controls;
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Monotonic time in microseconds.
     virtual Micros now() = 0;

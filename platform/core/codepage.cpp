@@ -9,7 +9,7 @@ namespace {
 
 // One converter a direction for the whole run; iconv_open is costly and text is drawn every tick.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
     ~Converter() {
         if (valid())
@@ -37,7 +37,7 @@ public:
         return inLength - inLeft;
     }
 
-private:
+  private:
     iconv_t handle;
 };
 
@@ -57,8 +57,8 @@ std::string decode(const std::string& cp932) {
         if (position >= cp932.size())
             break;
         // An orphan lead byte at the end is dropped; any other refused byte is replaced.
-        bool orphanLead = isLeadByte(static_cast<unsigned char>(cp932[position])) &&
-                          position + 1 == cp932.size();
+        bool orphanLead =
+            isLeadByte(static_cast<unsigned char>(cp932[position])) && position + 1 == cp932.size();
         if (!orphanLead)
             out.append("\xFD\xFF", 2);
         position += (isLeadByte(static_cast<unsigned char>(cp932[position])) ? 2 : 1);
@@ -98,7 +98,8 @@ std::string fromUtf8(const std::string& utf8) {
             break;
         out.push_back('?');
         ++position;
-        while (position < utf8.size() && (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
+        while (position < utf8.size() &&
+               (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
             ++position;
     }
     return out;

@@ -29,10 +29,16 @@ void initForTests() {
     new QGuiApplication(argc, argv); // lives for the whole run, like the real program's
 }
 
-size_t liveGdiObjects() { return gdi::liveObjectCount(); }
-size_t liveDcs() { return gdi::liveDcCount(); }
+size_t liveGdiObjects() {
+    return gdi::liveObjectCount();
+}
+size_t liveDcs() {
+    return gdi::liveDcCount();
+}
 
-int cursorDisplayCount() { return user::cursorDisplayCount(); }
+int cursorDisplayCount() {
+    return user::cursorDisplayCount();
+}
 
 bool saveDcPng(HDC dc, const std::string& path) {
     QImage* image = gdi::dcSurface(dc);

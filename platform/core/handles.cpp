@@ -8,6 +8,8 @@ namespace {
 uintptr_t lastId = 0x10000;
 } // namespace
 
-uintptr_t newHandleId() { return ++lastId; }
+uintptr_t newHandleId() {
+    return ++lastId;
+}
 
 } // namespace platform

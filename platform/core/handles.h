@@ -14,9 +14,13 @@ template <class Handle> uintptr_t handleId(Handle handle) {
     return reinterpret_cast<uintptr_t>(handle);
 }
 
-template <class Handle> Handle toHandle(uintptr_t id) { return reinterpret_cast<Handle>(id); }
+template <class Handle> Handle toHandle(uintptr_t id) {
+    return reinterpret_cast<Handle>(id);
+}
 
 // The program's one module, whose resources LoadStringA and friends read.
-inline HINSTANCE programInstance() { return toHandle<HINSTANCE>(0x400000); }
+inline HINSTANCE programInstance() {
+    return toHandle<HINSTANCE>(0x400000);
+}
 
 } // namespace platform

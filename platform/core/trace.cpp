@@ -8,8 +8,12 @@ namespace {
 Sink sink;
 }
 
-void setSink(Sink newSink) { sink = std::move(newSink); }
-bool enabled() { return static_cast<bool>(sink); }
+void setSink(Sink newSink) {
+    sink = std::move(newSink);
+}
+bool enabled() {
+    return static_cast<bool>(sink);
+}
 void writeLine(const std::string& line) {
     if (sink)
         sink(line);

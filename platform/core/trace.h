@@ -24,12 +24,24 @@ std::string quoted(LPCSTR text, int length);
 std::string rect(const RECT* rect);
 
 namespace detail {
-inline void put(std::ostringstream& out, const char* text) { out << quoted(text); }
-inline void put(std::ostringstream& out, char* text) { out << quoted(text); }
-inline void put(std::ostringstream& out, const std::string& text) { out << text; }
-inline void put(std::ostringstream& out, const RECT* r) { out << rect(r); }
-inline void put(std::ostringstream& out, RECT* r) { out << rect(r); }
-inline void put(std::ostringstream& out, std::nullptr_t) { out << "NULL"; }
+inline void put(std::ostringstream& out, const char* text) {
+    out << quoted(text);
+}
+inline void put(std::ostringstream& out, char* text) {
+    out << quoted(text);
+}
+inline void put(std::ostringstream& out, const std::string& text) {
+    out << text;
+}
+inline void put(std::ostringstream& out, const RECT* r) {
+    out << rect(r);
+}
+inline void put(std::ostringstream& out, RECT* r) {
+    out << rect(r);
+}
+inline void put(std::ostringstream& out, std::nullptr_t) {
+    out << "NULL";
+}
 template <class T> void put(std::ostringstream& out, const T& value) {
     if constexpr (std::is_pointer_v<T>) {
         if (value == nullptr)

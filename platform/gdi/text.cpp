@@ -20,7 +20,7 @@ QString decoded(const std::string& bytes) {
     return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
 }
 
-// Text too large for a side image goes to Qt on the surface itself.
+// Text the runs cannot stand for goes to Qt on the surface itself.
 void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
                   const std::string& bytes) {
     QString string = decoded(bytes);

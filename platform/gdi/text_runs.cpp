@@ -14,6 +14,9 @@ namespace platform::gdi {
 namespace {
 
 constexpr size_t cacheLimit = 256;
+// From this size up Qt draws glyphs as outlines, not from its glyph cache, and an outline's
+// pixels may shift by one with where it lies: such text is drawn where it goes.
+constexpr int outlinePixelSize = 64;
 constexpr long long maxSideImagePixels = 16LL * 1024 * 1024;
 
 // Rasterised on black in white, on a surface of the format the canvas has, with room around
@@ -22,6 +25,8 @@ std::optional<DrawnText> rasterise(const Font& font, const std::string& text) {
     std::u16string utf16 = codepage::toUtf16(text);
     QString string = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
     const MappedFont& mapped = mapFont(font);
+    if (mapped.font.pixelSize() >= outlinePixelSize)
+        return std::nullopt;
     DrawnText drawn;
     drawn.advance = mapped.metrics.horizontalAdvance(string);
     drawn.cellHeight = mapped.metrics.height();

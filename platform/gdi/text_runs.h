@@ -24,8 +24,8 @@ struct DrawnText {
     std::vector<TextRun> runs;
 };
 
-// Null for text too large to rasterise on the side; such text is drawn straight onto the
-// surface. The record stays valid until the next call.
+// Null for text that must be drawn straight onto the surface: glyphs drawn as outlines, or
+// text too large for an image on the side. The record stays valid until the next call.
 const DrawnText* drawnText(const Font& font, const std::string& text);
 
 } // namespace platform::gdi

@@ -19,7 +19,7 @@ namespace {
 // A virtual clock and a scripted pointer and keyboard. Events are taken from the script only
 // when the program waits for input, so each one meets a settled program.
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend(ScriptReader& script, const HeadlessRun& run) : script(script), run(run) {}
 
     Micros now() override { return clock; }
@@ -66,7 +66,7 @@ public:
 
     POINT cursorPos() override { return pointer; }
 
-private:
+  private:
     static LPARAM position(POINT client) {
         return static_cast<LPARAM>((static_cast<uint32_t>(client.y & 0xFFFF) << 16) |
                                    static_cast<uint32_t>(client.x & 0xFFFF));

@@ -15,7 +15,8 @@ constexpr unsigned VK_OEM_2 = 0xBF; // "/?" on US keyboards
 
 bool parseInt(const std::string& word, int& value, int low, int high) {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
+    return error == std::errc() && end == word.data() + word.size() && value >= low &&
+           value <= high;
 }
 
 std::string lowered(std::string text) {
@@ -57,8 +58,7 @@ bool parseKey(const std::string& written, Command& command) {
 
 } // namespace
 
-LineResult parseLine(const std::string& text, int number, Command& command,
-                     std::string& error) {
+LineResult parseLine(const std::string& text, int number, Command& command, std::string& error) {
     std::string line = text;
     if (auto hash = line.find('#'); hash != std::string::npos)
         line.erase(hash);

@@ -1,6 +1,6 @@
+#include "platform/user/cursor.h"
 #include "platform/core/backend.h"
 #include "platform/core/trace.h"
-#include "platform/user/cursor.h"
 
 namespace platform::user {
 
@@ -9,7 +9,9 @@ namespace {
 int displayCount = 0;
 } // namespace
 
-int cursorDisplayCount() { return displayCount; }
+int cursorDisplayCount() {
+    return displayCount;
+}
 
 } // namespace platform::user
 

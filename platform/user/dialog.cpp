@@ -25,7 +25,9 @@ struct DialogUnits {
 
 // "System" is the one-size raster system font: its metrics give the units whatever the size.
 // XXX: other faces are measured as the system font too; no template here uses one.
-DialogUnits dialogUnits(const res::Dialog&) { return {systemFontAverageWidth, systemFontHeight}; }
+DialogUnits dialogUnits(const res::Dialog&) {
+    return {systemFontAverageWidth, systemFontHeight};
+}
 
 int mulDiv(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;

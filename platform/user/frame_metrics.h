@@ -6,11 +6,11 @@
 
 namespace platform::user {
 
-constexpr int SM_CXSIZEFRAME = 4;     // sizing border
-constexpr int SM_CXPADDEDBORDER = 4;  // added to every frame since Vista
-constexpr int SM_CXFIXEDFRAME = 3;    // dialog frame
+constexpr int SM_CXSIZEFRAME = 4;    // sizing border
+constexpr int SM_CXPADDEDBORDER = 4; // added to every frame since Vista
+constexpr int SM_CXFIXEDFRAME = 3;   // dialog frame
 constexpr int SM_CYCAPTION = 23;
-constexpr int SM_CYMENU = 20;         // one line of menu bar
+constexpr int SM_CYMENU = 20; // one line of menu bar
 
 // The raster "System" font of a Japanese system: dialog base units in pixels.
 constexpr int systemFontAverageWidth = 8;

@@ -31,7 +31,9 @@ unsigned lastKeyCharacter = 0;
 
 constexpr LPARAM altContext = LPARAM(1) << 29; // lParam bit: Alt was down
 
-DWORD messageTime() { return static_cast<DWORD>(backend().now() / 1000); }
+DWORD messageTime() {
+    return static_cast<DWORD>(backend().now() / 1000);
+}
 
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
@@ -107,7 +109,9 @@ void repostQuit(int exitCode) {
     quitCode = exitCode;
 }
 
-bool hasPendingInput() { return !input.empty() || !posted.empty(); }
+bool hasPendingInput() {
+    return !input.empty() || !posted.empty();
+}
 
 void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!accepts(window))

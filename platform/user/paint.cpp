@@ -4,7 +4,6 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/window.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform::user {
@@ -45,18 +44,10 @@ BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
     Window* window = findWindow(handle);
     if (window == nullptr)
         return FALSE;
-    RECT all{0, 0, window->client.width(), window->client.height()};
-    RECT area = rect == nullptr ? all : *rect;
-    if (window->updatePending) {
-        window->updateRect.left = std::min(window->updateRect.left, area.left);
-        window->updateRect.top = std::min(window->updateRect.top, area.top);
-        window->updateRect.right = std::max(window->updateRect.right, area.right);
-        window->updateRect.bottom = std::max(window->updateRect.bottom, area.bottom);
-    } else {
-        window->updateRect = area;
-    }
-    window->updatePending = true;
-    window->erasePending = window->erasePending || erase != FALSE;
+    if (rect == nullptr)
+        invalidate(*window, erase != FALSE);
+    else
+        invalidate(*window, *rect, erase != FALSE);
     return TRUE;
 }
 

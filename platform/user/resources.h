@@ -49,8 +49,8 @@ struct Icon {
 struct DialogControl {
     std::string className; // "Static", "Button", ...
     int id;
-    std::string text;      // for SS_ICON: the icon's resource number in decimal
-    short x, y, cx, cy;    // dialog units
+    std::string text;   // for SS_ICON: the icon's resource number in decimal
+    short x, y, cx, cy; // dialog units
     DWORD style;
     DWORD exStyle;
 };

@@ -21,8 +21,8 @@ struct Timer {
 std::vector<Timer> timers;
 UINT_PTR lastThreadTimerId = 0;
 
-constexpr UINT minimumElapse = 10;          // USER_TIMER_MINIMUM
-constexpr UINT maximumElapse = 0x7FFFFFFF;  // USER_TIMER_MAXIMUM
+constexpr UINT minimumElapse = 10;         // USER_TIMER_MINIMUM
+constexpr UINT maximumElapse = 0x7FFFFFFF; // USER_TIMER_MAXIMUM
 
 } // namespace
 
@@ -82,9 +82,8 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerP
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
     trace::call("KillTimer", window, id);
-    auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
-        return t.window == window && t.id == id;
-    });
+    auto found = std::find_if(timers.begin(), timers.end(),
+                              [&](const Timer& t) { return t.window == window && t.id == id; });
     if (found == timers.end())
         return FALSE;
     timers.erase(found);

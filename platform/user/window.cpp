@@ -67,10 +67,12 @@ const WindowClass* findClass(LPCSTR name) {
     return nullptr;
 }
 
-const WindowClass* dialogClass() { return &dialogWindowClass; }
+const WindowClass* dialogClass() {
+    return &dialogWindowClass;
+}
 
-Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT outer,
-                  bool hasMenu, bool isDialog) {
+Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT outer, bool hasMenu,
+                  bool isDialog) {
     auto window = std::make_unique<Window>();
     window->handle = toHandle<HWND>(newHandleId());
     window->windowClass = windowClass;
@@ -80,12 +82,14 @@ Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT 
     window->hasMenu = hasMenu;
     window->insets = frameInsets(style, hasMenu, isDialog);
     window->clientOrigin = {outer.left + window->insets.left, outer.top + window->insets.top};
-    int width = std::max<int>(0, outer.right - outer.left - window->insets.left - window->insets.right);
-    int height = std::max<int>(0, outer.bottom - outer.top - window->insets.top - window->insets.bottom);
-    window->client = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    window->client.fill(Qt::white);
-    if (width == 0 || height == 0)
-        window->client = QImage();
+    int width =
+        std::max<int>(0, outer.right - outer.left - window->insets.left - window->insets.right);
+    int height =
+        std::max<int>(0, outer.bottom - outer.top - window->insets.top - window->insets.bottom);
+    if (width > 0 && height > 0) {
+        window->client = QImage(width, height, QImage::Format_RGB32);
+        window->client.fill(Qt::white);
+    }
     Window* record = window.get();
     windows.emplace(handleId(record->handle), std::move(window));
     if (!isDialog && owner == nullptr && firstMainWindow == nullptr)
@@ -136,10 +140,21 @@ void eraseBackground(HWND handle, HDC dc) {
     gdi::fillRect(dc, all, systemColour(static_cast<int>(brush) - 1));
 }
 
-void invalidate(Window& window, bool erase) {
+void invalidate(Window& window, const RECT& area, bool erase) {
+    if (window.updatePending) {
+        window.updateRect.left = std::min(window.updateRect.left, area.left);
+        window.updateRect.top = std::min(window.updateRect.top, area.top);
+        window.updateRect.right = std::max(window.updateRect.right, area.right);
+        window.updateRect.bottom = std::max(window.updateRect.bottom, area.bottom);
+    } else {
+        window.updateRect = area;
+    }
     window.updatePending = true;
-    window.updateRect = {0, 0, window.client.width(), window.client.height()};
     window.erasePending = window.erasePending || erase;
+}
+
+void invalidate(Window& window, bool erase) {
+    invalidate(window, RECT{0, 0, window.client.width(), window.client.height()}, erase);
 }
 
 // ---- window_system.h ----
@@ -195,7 +210,9 @@ POINT clientOrigin(HWND handle) {
     return window == nullptr ? POINT{0, 0} : window->clientOrigin;
 }
 
-HWND mainWindow() { return firstMainWindow; }
+HWND mainWindow() {
+    return firstMainWindow;
+}
 
 HWND openDialog() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -210,7 +227,9 @@ HWND activeWindow() {
     return mainWindow();
 }
 
-bool anyWindow() { return !windows.empty(); }
+bool anyWindow() {
+    return !windows.empty();
+}
 
 } // namespace platform::user
 
@@ -346,4 +365,6 @@ BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
     return wasDisabled ? TRUE : FALSE;
 }
 
-BOOL WINAPI IsWindow(HWND handle) { return findWindow(handle) != nullptr ? TRUE : FALSE; }
+BOOL WINAPI IsWindow(HWND handle) {
+    return findWindow(handle) != nullptr ? TRUE : FALSE;
+}

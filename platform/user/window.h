@@ -55,8 +55,8 @@ const WindowClass* findClass(LPCSTR name);
 const WindowClass* dialogClass();
 
 // Creates the record, the surface and the native window; sends nothing.
-Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT outer,
-                  bool hasMenu, bool isDialog);
+Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT outer, bool hasMenu,
+                  bool isDialog);
 // Sends WM_DESTROY and WM_NCDESTROY and removes the record.
 void destroyWindow(HWND window);
 
@@ -64,7 +64,8 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fills an erase request with the class background; for DefWindowProcA and dialogs.
 void eraseBackground(HWND window, HDC dc);
-// Marks the whole client area for repainting.
+// Adds an area, or the whole client area, to the window's update region.
+void invalidate(Window& window, const RECT& area, bool erase);
 void invalidate(Window& window, bool erase);
 
 } // namespace platform::user

@@ -210,6 +210,10 @@ bool RunningGame::waitForClient(const std::function<bool(const QImage&)>& seen,
     return waitFor([&] { return seen(client()); }, limit);
 }
 
+bool RunningGame::waitForPointer(bool invisible, std::chrono::milliseconds limit) {
+    return waitFor([&] { return server->pointerInvisible() == invisible; }, limit);
+}
+
 bool RunningGame::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

@@ -67,6 +67,8 @@ class RunningGame {
     // Polls the client area until `seen` holds; false when `limit` passes first.
     bool waitForClient(const std::function<bool(const QImage&)>& seen,
                        std::chrono::milliseconds limit);
+    // Polls until the pointer shows no pixel (a hidden Win32 cursor), or shows again.
+    bool waitForPointer(bool invisible, std::chrono::milliseconds limit = 2s);
     // Polls anything the same way.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
     // A failure message: what was awaited, where the last shot is kept, the game's output.

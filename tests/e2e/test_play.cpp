@@ -40,7 +40,7 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
     ASSERT_TRUE(game.failure().empty()) << game.failure();
     std::string failure = reachPlay(game);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(game.x().pointerInvisible()) << game.report("the pointer shows during play");
+    ASSERT_TRUE(game.waitForPointer(true)) << game.report("the pointer shows during play");
 
     // Where the game puts the pointer back: 275, 300 from the window's outer top-left corner.
     const QPoint warp = outerRect.topLeft() + QPoint(275, 300);
@@ -76,7 +76,7 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
         bool warped = RunningGame::waitFor([&] { return game.x().pointer() != target; }, 2s);
         ASSERT_TRUE(warped) << "the pointer stayed where the motion took it";
         putBack.push_back(game.x().pointer());
-        EXPECT_TRUE(game.x().pointerInvisible()) << "the pointer shows after a steering move";
+        EXPECT_TRUE(game.waitForPointer(true)) << "the pointer shows after a steering move";
         // The motion that the warp itself makes only sets the anchor: the game must see it
         // before the next real motion, or the two arrive as one.
         std::this_thread::sleep_for(200ms);

@@ -101,14 +101,14 @@ TEST(BriefingTest, ClickOnTheTitleLeadsThroughTheBriefingIntoPlay) {
     game.keepShot("briefing");
     ASSERT_GE(greens.size(), 2u) << "the grid alone was not seen before the text";
     EXPECT_GT(greens.front(), greens.back()) << "the grid did not grow coarser";
-    EXPECT_FALSE(game.x().pointerInvisible()) << "the pointer is hidden before play";
+    EXPECT_TRUE(game.waitForPointer(false)) << "the pointer is hidden before play";
 
     game.click(startButton.center());
     ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("no countdown after the click");
     bool playing = game.waitForClient(
         [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 5s);
     EXPECT_TRUE(playing) << game.report("the figure did not appear at x = 200 after the countdown");
-    EXPECT_TRUE(game.x().pointerInvisible()) << game.report("the pointer shows during play");
+    EXPECT_TRUE(game.waitForPointer(true)) << game.report("the pointer shows during play");
 }
 
 } // namespace

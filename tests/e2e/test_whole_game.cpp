@@ -48,7 +48,7 @@ TEST(WholeGameTest, WithoutSteeringReachesTheResultAndKeepsTheScore) {
     game.keepShot("result");
     EXPECT_TRUE(buttonLit(game.lastShot(), startButton))
         << game.report("the retry button is not lit under the pointer");
-    EXPECT_FALSE(game.x().pointerInvisible()) << "the pointer is still hidden on the result screen";
+    EXPECT_TRUE(game.waitForPointer(false)) << "the pointer is still hidden on the result screen";
 
     std::string path = game.folder() + "/score.dat";
     ASSERT_TRUE(std::filesystem::exists(path)) << "no score.dat in the game's working directory";
@@ -62,7 +62,7 @@ TEST(WholeGameTest, WithoutSteeringReachesTheResultAndKeepsTheScore) {
 
     game.clickHere();
     ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("retry did not start a game");
-    EXPECT_TRUE(game.x().pointerInvisible()) << "the pointer shows in the next game";
+    EXPECT_TRUE(game.waitForPointer(true)) << "the pointer shows in the next game";
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 class GameTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::setBackend(&fake);
         game = Game{};

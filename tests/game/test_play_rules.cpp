@@ -17,8 +17,8 @@ TEST_F(PlayRules, CatchNeedsTheBottomInItsBandAndTheSpansToOverlap) {
         int x, bottom;
         bool caught;
     } cases[] = {
-        {210, 400, true},  {210, 399, false}, {210, 420, true},  {210, 421, false},
-        {172, 410, false}, {173, 410, true},  {267, 410, true},  {268, 410, false},
+        {210, 400, true},  {210, 399, false}, {210, 420, true}, {210, 421, false},
+        {172, 410, false}, {173, 410, true},  {267, 410, true}, {268, 410, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -57,7 +57,7 @@ TEST_F(PlayRules, MissesInOneTickRaiseThePileForLaterSlots) {
     running();
     game.playerX = 0;
     game.pileTop = 500;
-    game.pieces[0] = {1, 300, 500 - 33}; // its bottom passes 500 this tick
+    game.pieces[0] = {1, 300, 500 - 33};     // its bottom passes 500 this tick
     game.pieces[1] = {1, 350, 495 - 33 - 8}; // bottom 495: short of 500, past the raised 490
     playTick(nullptr, 0, 0);
     EXPECT_EQ(game.pileTop, 480);

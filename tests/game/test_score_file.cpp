@@ -26,7 +26,7 @@ void store(const fs::path& path, const std::string& bytes) {
 
 // Each test runs in a folder of its own, where "score.dat" is looked up.
 class ScoreFile : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = fs::current_path();
         folder = fs::temp_directory_path() /

@@ -9,7 +9,7 @@ TEST_F(Steering, FigureStaysWithinZeroTo500) {
     struct Case {
         int playerX, anchorX, mouseX, expected;
     } cases[] = {
-        {200, 267, 67, 0},   {200, 267, 66, 0},   {10, 267, 257, 0},    {10, 267, 258, 1},
+        {200, 267, 67, 0},    {200, 267, 66, 0},    {10, 267, 257, 0},    {10, 267, 258, 1},
         {450, 267, 317, 500}, {450, 267, 318, 500}, {500, 267, 267, 500}, {499, 267, 268, 500},
     };
     for (const Case& c : cases) {

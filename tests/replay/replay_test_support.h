@@ -6,15 +6,17 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace replay {
 
 // n ticks of the 30-ms timer.
-inline std::string ticks(int n) { return "wait " + std::to_string(30 * n) + "\n"; }
+inline std::string ticks(int n) {
+    return "wait " + std::to_string(30 * n) + "\n";
+}
 
 inline int number(const std::map<std::string, std::string>& state, const std::string& field) {
     auto found = state.find(field);
@@ -28,7 +30,9 @@ inline QImage shot(const Result& result, const std::string& name) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-inline QRgb pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+inline QRgb pixel(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 
 constexpr QRgb black = 0x000000;
 constexpr QRgb white = 0xFFFFFF;
@@ -51,7 +55,9 @@ namespace replay {
 
 // From start-up into play in two ticks: a click on the title's first frame, then on the start
 // button of the briefing, which ends at once from so low a step.
-inline std::string intoPlay() { return ticks(1) + "click 200 536\n" + ticks(1) + "click 200 400\n"; }
+inline std::string intoPlay() {
+    return ticks(1) + "click 200 536\n" + ticks(1) + "click 200 400\n";
+}
 
 struct PieceState {
     int active, x, y;
@@ -63,8 +69,8 @@ inline std::vector<PieceState> pieces(const std::map<std::string, std::string>& 
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
-        std::string triple = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                            : comma - start);
+        std::string triple =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         PieceState piece{};
         std::sscanf(triple.c_str(), "%d:%d:%d", &piece.active, &piece.x, &piece.y);
         all.push_back(piece);

@@ -5,7 +5,9 @@ using namespace replay;
 
 namespace {
 
-QRgb bandPixel(const QImage& band, int x, int y) { return pixel(band, x, y); }
+QRgb bandPixel(const QImage& band, int x, int y) {
+    return pixel(band, x, y);
+}
 
 TEST(About, FirstOpeningDrawsTheFirstTwoCirclesOfTheSequence) {
     Result result = run(ticks(3) + "menu 104\nwait 100\nabout-shot band.png\nstate\n");
@@ -44,7 +46,8 @@ TEST(About, MenuAndBothAcceleratorsOpenItAndEscapeEnterAndCloseEndIt) {
 }
 
 TEST(About, ReopeningStartsWithAnEmptyBand) {
-    Result result = run(ticks(2) + "menu 104\nwait 500\nkey escape\nmenu 104\nabout-shot again.png\n");
+    Result result =
+        run(ticks(2) + "menu 104\nwait 500\nkey escape\nmenu 104\nabout-shot again.png\n");
     QImage band = shot(result, "again.png");
     EXPECT_EQ(countColour(band, QRect(0, 0, 460, 100), green), 0);
     EXPECT_EQ(countColour(band, QRect(0, 0, 460, 100), black), 460 * 100);

@@ -6,10 +6,13 @@ using namespace replay;
 
 namespace {
 
-uint32_t advance(uint32_t state) { return state * 214013u + 2531011u; }
+uint32_t advance(uint32_t state) {
+    return state * 214013u + 2531011u;
+}
 
 TEST(Play, FirstMoveOfTheFirstGamePutsTheFigureAt200PlusXThenMovesAreRelative) {
-    Result result = run(intoPlay() + "move 150 300\nstate\nmove 267 249\nstate\nmove 500 249\nstate\n");
+    Result result =
+        run(intoPlay() + "move 150 300\nstate\nmove 267 249\nstate\nmove 500 249\nstate\n");
     auto states = result.states();
     ASSERT_EQ(states.size(), 3u) << result.errors;
     EXPECT_EQ(number(states[0], "playerX"), 350);

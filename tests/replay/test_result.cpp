@@ -24,7 +24,8 @@ std::string avoidLowestPiece(const std::map<std::string, std::string>& state) {
     int delta = target - number(state, "playerX");
     if (delta == 0)
         return "";
-    return "move " + std::to_string(std::clamp(number(state, "anchorX") + delta, 0, 533)) + " 249\n";
+    return "move " + std::to_string(std::clamp(number(state, "anchorX") + delta, 0, 533)) +
+           " 249\n";
 }
 
 // Plays into the result screen, stopping after the tick that ended the game.

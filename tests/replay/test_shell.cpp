@@ -64,8 +64,8 @@ TEST(ScreenFlow, TitleButtonEdgesAreInsideAndOnePixelBeyondIsNot) {
     } cases[] = {{100, 294, 2}, {430, 374, 2}, {99, 300, 1}, {431, 300, 1},
                  {200, 293, 1}, {200, 375, 1}, {265, 334, 2}};
     for (const Case& c : cases) {
-        Result result = run(ticks(45) + "click " + std::to_string(c.x) + " " +
-                            std::to_string(c.y) + "\nstate\n");
+        Result result = run(ticks(45) + "click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                            "\nstate\n");
         ASSERT_EQ(result.states().size(), 1u);
         EXPECT_EQ(number(result.states()[0], "screen"), c.screen) << c.x << "," << c.y;
     }
@@ -73,7 +73,7 @@ TEST(ScreenFlow, TitleButtonEdgesAreInsideAndOnePixelBeyondIsNot) {
 
 TEST(ScreenFlow, ClicksMakeOnlyTheTransitionsOfTheScreenTable) {
     std::string onButton = "click 200 380\n";
-    Result result = run(ticks(45) + "click 200 300\nstate\n" // title → briefing
+    Result result = run(ticks(45) + "click 200 300\nstate\n"  // title → briefing
                         + ticks(5) + "click 200 300\nstate\n" // on the old button, still animating
                         + ticks(45) + onButton + "state\n"    // finished briefing → play
                         + ticks(5) + "click 10 20\nstate\n"   // play: the position only

@@ -38,8 +38,7 @@ TEST(Title, AnimationEndsOnTheTickThatPasses80) {
 }
 
 TEST(Title, StillTitleShowsCaptionAndButtonThatLightsUnderThePointer) {
-    Result result = run(ticks(45) + "shot still.png\nmove 300 340\n" + ticks(1) +
-                        "shot lit.png\n");
+    Result result = run(ticks(45) + "shot still.png\nmove 300 340\n" + ticks(1) + "shot lit.png\n");
     QImage still = shot(result, "still.png");
     QImage lit = shot(result, "lit.png");
     // Grid of 82 divisions: spacing 7 from -10, so columns 4, 11, ... are green.
@@ -52,7 +51,8 @@ TEST(Title, StillTitleShowsCaptionAndButtonThatLightsUnderThePointer) {
     for (QPoint edge : {QPoint(100, 330), QPoint(429, 330), QPoint(250, 294), QPoint(250, 373)})
         EXPECT_EQ(pixel(still, edge.x(), edge.y()), white) << edge.x() << "," << edge.y();
     EXPECT_NE(pixel(still, 430, 330), white);
-    // Black inside with the yellow label "依頼書"; lit: yellow inside with the black label "受取る".
+    // Black inside with the yellow label "依頼書"; lit: yellow inside with the black label
+    // "受取る".
     EXPECT_EQ(pixel(still, 110, 368), black);
     EXPECT_GT(countColour(still, QRect(175, 304, 180, 60), yellow), 200);
     EXPECT_EQ(pixel(lit, 110, 368), yellow);

@@ -1,10 +1,10 @@
 #include "replay_runner.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +22,9 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 } // namespace
 
@@ -50,13 +52,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
 namespace {
 
 void linkData(const fs::path& folder) {
-        for (const char* name : {"human.bmp", "humanmask.bmp", "uran.bmp", "uranmask.bmp",
-                                 "start.wav", "go.wav", "cap.wav", "bomb.wav", "bgm.mid"}) {
-            fs::path source = fs::path(POLMEKIA_GAME_DIR) / name;
-            std::error_code error;
-            if (fs::exists(source) && !fs::exists(folder / name))
-                fs::create_symlink(source, folder / name, error);
-        }
+    for (const char* name : {"human.bmp", "humanmask.bmp", "uran.bmp", "uranmask.bmp", "start.wav",
+                             "go.wav", "cap.wav", "bomb.wav", "bgm.mid"}) {
+        fs::path source = fs::path(POLMEKIA_GAME_DIR) / name;
+        std::error_code error;
+        if (fs::exists(source) && !fs::exists(folder / name))
+            fs::create_symlink(source, folder / name, error);
+    }
 }
 
 } // namespace
@@ -123,7 +125,9 @@ Session::Session(const Options& options) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-Session::~Session() { finish(); }
+Session::~Session() {
+    finish();
+}
 
 void Session::send(const std::string& events) {
     if (toProgram >= 0 && !events.empty())

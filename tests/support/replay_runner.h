@@ -42,7 +42,7 @@ Result run(const std::string& script, const Options& options = {});
 // The program running on a script that the test writes as it goes: events are sent one at a
 // time and `state` answers are read back, so a test can steer by what it sees.
 class Session {
-public:
+  public:
     explicit Session(const Options& options = {});
     ~Session();
     Session(const Session&) = delete;
@@ -57,7 +57,7 @@ public:
     // Every line the program printed so far, trace lines included.
     const std::vector<std::string>& output() const { return lines; }
 
-private:
+  private:
     std::vector<std::string> lines;
     std::string where;
     int toProgram = -1;

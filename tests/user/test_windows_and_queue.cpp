@@ -19,17 +19,28 @@ std::function<void(UINT)> duringMessage;
 
 std::string describe(UINT message) {
     switch (message) {
-    case WM_NCCREATE: return "NCCREATE";
-    case WM_CREATE: return "CREATE";
-    case WM_DESTROY: return "DESTROY";
-    case WM_NCDESTROY: return "NCDESTROY";
-    case WM_PAINT: return "PAINT";
-    case WM_TIMER: return "TIMER";
-    case WM_ERASEBKGND: return "ERASE";
-    case WM_APP_TEST: return "POSTED";
-    case WM_MOUSEMOVE: return "MOVE";
-    case WM_CLOSE: return "CLOSE";
-    default: return "";
+    case WM_NCCREATE:
+        return "NCCREATE";
+    case WM_CREATE:
+        return "CREATE";
+    case WM_DESTROY:
+        return "DESTROY";
+    case WM_NCDESTROY:
+        return "NCDESTROY";
+    case WM_PAINT:
+        return "PAINT";
+    case WM_TIMER:
+        return "TIMER";
+    case WM_ERASEBKGND:
+        return "ERASE";
+    case WM_APP_TEST:
+        return "POSTED";
+    case WM_MOUSEMOVE:
+        return "MOVE";
+    case WM_CLOSE:
+        return "CLOSE";
+    default:
+        return "";
     }
 }
 
@@ -71,7 +82,7 @@ bool pump(platform::Micros until) {
 }
 
 class WindowsAndQueue : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         platform::setBackend(&fake);
         static platform::res::ModuleResources none;
@@ -80,14 +91,15 @@ protected:
         windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = recordingProc;
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+        windowClass.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         windowClass.lpszClassName = "TEST";
         ASSERT_NE(RegisterClassExA(&windowClass), 0);
     }
     void SetUp() override {
         duringMessage = nullptr;
-        window = CreateWindowExA(0, "TEST", "test", WS_OVERLAPPEDWINDOW, 100, 50, 550, 600,
-                                 nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "TEST", "test", WS_OVERLAPPEDWINDOW, 100, 50, 550, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);

@@ -20,12 +20,11 @@ std::string rect(const RECT& r) {
 std::string gameStateLine() {
     std::ostringstream out;
     out << "screen=" << static_cast<int>(game.screen) << " animating=" << game.animating
-        << " animStep=" << game.animStep << " mouseX=" << game.mouseX
-        << " mouseY=" << game.mouseY << " button=" << rect(game.button)
-        << " gridRect=" << rect(game.gridRect) << " resultShown=" << game.resultShown
-        << " steerPhase=" << game.steerPhase << " anchorX=" << game.anchorX
-        << " windowRect=" << rect(game.windowRect) << " playerX=" << game.playerX
-        << " score=" << game.score << " level=" << game.level
+        << " animStep=" << game.animStep << " mouseX=" << game.mouseX << " mouseY=" << game.mouseY
+        << " button=" << rect(game.button) << " gridRect=" << rect(game.gridRect)
+        << " resultShown=" << game.resultShown << " steerPhase=" << game.steerPhase
+        << " anchorX=" << game.anchorX << " windowRect=" << rect(game.windowRect)
+        << " playerX=" << game.playerX << " score=" << game.score << " level=" << game.level
         << " difficulty=" << game.difficulty << " fallSpeed=" << game.fallSpeed
         << " spawnPhase=" << game.spawnPhase << " nextSlot=" << game.nextSlot << " pieces=";
     for (int i = 0; i < pieceSlots; ++i) {
@@ -34,8 +33,8 @@ std::string gameStateLine() {
     }
     out << " pileTop=" << game.pileTop << " blastRadius=" << game.blastRadius
         << " flashRadius=" << game.flashRadius << " random=" << randomState()
-        << " cursor=" << platform::diag::cursorDisplayCount() << " music=" << music.deviceId
-        << ',' << music.isOpen << " objects=" << platform::diag::liveGdiObjects()
+        << " cursor=" << platform::diag::cursorDisplayCount() << " music=" << music.deviceId << ','
+        << music.isOpen << " objects=" << platform::diag::liveGdiObjects()
         << " dcs=" << platform::diag::liveDcs();
     return out.str();
 }
