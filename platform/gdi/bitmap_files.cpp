@@ -135,7 +135,7 @@ QImage decode(QByteArray bytes, int width, int height) {
     QImageReader reader(&buffer, "bmp");
     reader.setDecideFormatFromContent(false);
     QSize native = reader.size();
-    if (!acceptableSize(native.width(), native.height()) || !pixelRowsComplete(bytes))
+    if (!acceptableSize(native.width(), std::llabs(native.height())) || !pixelRowsComplete(bytes))
         return {};
     QImage image = reader.read();
     if (image.isNull())

@@ -30,10 +30,23 @@ void stopCurrent() {
     --liveChunks;
 }
 
-bool isWaveFile(SDL_RWops* file) {
-    char header[12];
-    bool wave = SDL_RWread(file, header, 1, sizeof header) == sizeof header &&
+// A RIFF WAVE file whose chunks all lie inside it. SDL allocates whatever a chunk's length
+// claims, gigabytes for a file of a few bytes.
+bool isWholeWaveFile(SDL_RWops* file) {
+    Sint64 size = SDL_RWsize(file);
+    unsigned char header[12];
+    bool wave = size >= 12 && SDL_RWread(file, header, 1, sizeof header) == sizeof header &&
                 std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
+    for (Sint64 position = 12; wave && position + 8 <= size;) {
+        unsigned char chunk[8];
+        if (SDL_RWseek(file, position, RW_SEEK_SET) < 0 ||
+            SDL_RWread(file, chunk, 1, sizeof chunk) != sizeof chunk)
+            return false;
+        Sint64 length = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (Sint64(chunk[7]) << 24);
+        // The pad byte after an odd length may be missing at the very end.
+        wave = position + 8 + length <= size;
+        position += 8 + length + (length & 1);
+    }
     SDL_RWseek(file, 0, RW_SEEK_SET);
     return wave;
 }
@@ -43,7 +56,7 @@ Mix_Chunk* loadWave(LPCSTR name) {
     SDL_RWops* file = SDL_RWFromFile(codepage::toUtf8(name).c_str(), "rb");
     if (file == nullptr)
         return nullptr;
-    if (!isWaveFile(file)) {
+    if (!isWholeWaveFile(file)) {
         SDL_RWclose(file);
         return nullptr;
     }

@@ -1,5 +1,5 @@
-// The opening screens in a real window: the title rises and answers the pointer, a click leads
-// through the briefing into play.
+// The main window and its opening screens: where the window sits, how the title rises and
+// answers the pointer, how a click leads through the briefing into play.
 #include "running_game.h"
 #include "screens.h"
 

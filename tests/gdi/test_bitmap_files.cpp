@@ -65,6 +65,19 @@ TEST_F(BitmapFiles, LoadsAtItsOwnSizeOrScaledByNearestNeighbour) {
     EXPECT_EQ(pixelsOf(load("checker.bmp", 4, 0)), rows("RRGG", "BBKK")) << "0 keeps its height";
 }
 
+TEST_F(BitmapFiles, TopDownFilesLoadTheRightWayUp) {
+    // 2 x 2, 24 bits, negative height: the first row in the file is the top one.
+    std::string bytes("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\xfe\xff\xff\xff"
+                      "\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                      54);
+    bytes += std::string("\0\0\xff\0\xff\0\0\0", 8); // red, green
+    bytes += std::string("\xff\0\0\0\0\0\0\0", 8);   // blue, black
+    std::FILE* file = std::fopen(path("top-down.bmp").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(pixelsOf(load("top-down.bmp")), rows("RG", "BK"));
+}
+
 TEST_F(BitmapFiles, PalettedFilesBecomeColourBitmaps) {
     QImage indexed = imageFrom({"RGB.", "K..R"}).convertToFormat(QImage::Format_Indexed8);
     writeBmp(path("indexed.bmp"), indexed);

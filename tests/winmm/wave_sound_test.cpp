@@ -30,9 +30,15 @@ TEST_F(WaveSoundTest, FilesThatAreNotPlayableWaveAudioFailQuietly) {
     audiotest::writeText("garbage.wav", "this is not a wave file");
     audiotest::writeText("empty.wav", "");
     audiotest::writeText("header-only.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    // A data chunk that claims 3 GB where four bytes follow.
+    audiotest::writeText("data-past-the-end.wav",
+                         std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                     "\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0"
+                                     "data\0\0\0\xc0\x80\x80\x80\x80",
+                                     48));
     audiotest::writeNoteMidi("tune.mid", 80, 60, 100, 1.0);
-    for (const char* name :
-         {"missing.wav", "garbage.wav", "empty.wav", "header-only.wav", "tune.mid", "", "."}) {
+    for (const char* name : {"missing.wav", "garbage.wav", "empty.wav", "header-only.wav",
+                             "data-past-the-end.wav", "tune.mid", "", "."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sndPlaySoundA(name, SND_ASYNC), FALSE);
         EXPECT_EQ(sndPlaySoundA(name, SND_ASYNC | SND_NODEFAULT), FALSE);
