@@ -42,8 +42,9 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(game.waitForPointer(true)) << game.report("the pointer shows during play");
 
-    // Where the game puts the pointer back: 275, 300 from the window's outer top-left corner.
-    const QPoint warp = outerRect.topLeft() + QPoint(275, 300);
+    // Where the game puts the pointer back: 275, 300 from the window's outer top-left corner,
+    // which the layer places 8, 51 above and left of the client area, as a Win32 frame would be.
+    const QPoint warp = game.clientOrigin() + QPoint(275 - 8, 300 - 51);
     struct Step {
         bool relative;
         int dx; // relative: the motion; otherwise the client x that the pointer goes to

@@ -70,9 +70,9 @@ Result run(const std::string& script, const Options& options) {
     if (options.withData)
         linkData(folder);
     writeFile((folder / "script.replay").string(), script);
-    std::string command = "cd " + quoted(folder.string()) + " && " + quoted(POLMEKIA_REPLAY) +
-                          " script.replay" + (options.trace ? " --trace" : "") +
-                          " > stdout.txt 2> stderr.txt";
+    std::string command = "cd " + quoted(folder.string()) + " && env " + options.environment + " " +
+                          quoted(POLMEKIA_REPLAY) + " script.replay" +
+                          (options.trace ? " --trace" : "") + " > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.lines = splitLines(readFile((folder / "stdout.txt").string()));

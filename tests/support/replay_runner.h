@@ -9,8 +9,9 @@ namespace replay {
 
 struct Options {
     bool trace = false;
-    bool withData = true; // the game's pictures and sounds beside it
-    std::string folder;   // reuse a folder (a score.dat kept between runs); empty: a new one
+    bool withData = true;    // the game's pictures and sounds beside it
+    std::string folder;      // reuse a folder (a score.dat kept between runs); empty: a new one
+    std::string environment; // assignments for the program, such as "SDL_AUDIODRIVER=alsa"
 };
 
 inline Options traced() {

@@ -5,7 +5,10 @@
 #include "platform/diagnostics.h"
 #include "sound/sound.h"
 
+#include <dirent.h>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +16,24 @@ std::string rect(const RECT& r) {
     std::ostringstream out;
     out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom;
     return out.str();
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder) != nullptr)
+            ++count;
+        closedir(folder);
+        count -= 3; // ".", ".." and the folder's own descriptor
+    }
+    return count;
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/statm");
+    long pages = 0, resident = 0;
+    status >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 } // namespace
@@ -35,6 +56,7 @@ std::string gameStateLine() {
         << " flashRadius=" << game.flashRadius << " random=" << randomState()
         << " cursor=" << platform::diag::cursorDisplayCount() << " music=" << music.deviceId << ','
         << music.isOpen << " objects=" << platform::diag::liveGdiObjects()
-        << " dcs=" << platform::diag::liveDcs();
+        << " dcs=" << platform::diag::liveDcs() << " fds=" << openDescriptors()
+        << " rssKb=" << residentKilobytes();
     return out.str();
 }
