@@ -2,6 +2,8 @@
 // played to its end and the next one begun.
 #include "replay_test_support.h"
 
+#include <iostream>
+
 using namespace replay;
 
 namespace {
@@ -79,6 +81,8 @@ TEST(Play, AGameSteeredByItsPlayerScoresByTheRulesAndTheNextShowsItsLevelFirst) 
     EXPECT_GT(predictedScore, 100);
     EXPECT_EQ(number(state, "score"), predictedScore);
     EXPECT_EQ(number(state, "flashRadius"), 1001);
+    std::cout << "steered game: " << number(state, "score") << " points, level " << reachedLevel
+              << ", " << ticksPlayed << " ticks" << std::endl;
 
     // The result screen, then a new game: its first countdown tick shows the old level.
     session.send(ticks(2) + "click 200 400\n");
