@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <thread>
 
 namespace platform::desktop {
 
@@ -33,11 +34,14 @@ void DesktopBackend::wait(Micros deadline) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);
         return;
     }
-    // Qt's timers count whole milliseconds: sleep the whole ones and let the last fraction
-    // pass in the caller's loop, so that a tick is never late by a rounding.
+    // Qt's timers count whole milliseconds: sleep the whole ones with Qt, and the last fraction
+    // without it, so that a tick is never late by a rounding and no core spins meanwhile.
     Micros remaining = deadline - now();
     if (remaining < 1000) {
         loop.processEvents(QEventLoop::AllEvents);
+        remaining = deadline - now();
+        if (remaining > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(remaining));
         return;
     }
     wakeUp.start(static_cast<int>(std::min<Micros>(remaining / 1000, INT_MAX)));

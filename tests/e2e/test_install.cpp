@@ -22,7 +22,13 @@ class InstallTest : public testing::Test {
         root = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
         prefix = root / "prefix";
         Launch launch;
-        launch.argv = {POLMEKIA_CMAKE, "--install", POLMEKIA_BUILD_DIR, "--prefix",
+        // ctest runs these tests at once, and each install writes the build's manifest.
+        launch.argv = {"flock",
+                       std::string(POLMEKIA_BUILD_DIR) + "/install.lock",
+                       POLMEKIA_CMAKE,
+                       "--install",
+                       POLMEKIA_BUILD_DIR,
+                       "--prefix",
                        prefix.string()};
         installed = runTool(launch);
     }
