@@ -83,16 +83,17 @@ class HeadlessBackend : public Backend {
         finish(2);
     }
 
-    // The pointer moves to client pixels of the main window; the window under it gets the move.
-    void movePointer(int x, int y, WPARAM buttons, UINT extra) {
+    // The pointer moves to client pixels of the main window; the window under it gets the move,
+    // then the press and release of a click.
+    void movePointer(int x, int y, bool click) {
         POINT origin = user::clientOrigin(user::mainWindow());
         pointer = {origin.x + x, origin.y + y};
         POINT client;
         HWND window = user::clientWindowAt(pointer, &client);
         if (window == nullptr)
             return;
-        user::postInput(window, WM_MOUSEMOVE, buttons, position(client));
-        if (extra != 0) {
+        user::postInput(window, WM_MOUSEMOVE, 0, position(client));
+        if (click) {
             user::postInput(window, WM_LBUTTONDOWN, MK_LBUTTON, position(client));
             user::postInput(window, WM_LBUTTONUP, 0, position(client));
         }
@@ -114,10 +115,10 @@ class HeadlessBackend : public Backend {
             waitEnd = clock + static_cast<Micros>(command.a) * 1000;
             return false;
         case Kind::Move:
-            movePointer(command.a, command.b, 0, 0);
+            movePointer(command.a, command.b, false);
             return true;
         case Kind::Click:
-            movePointer(command.a, command.b, 0, WM_LBUTTONDOWN);
+            movePointer(command.a, command.b, true);
             return true;
         case Kind::Menu:
             user::postCommand(user::mainWindow(), static_cast<WORD>(command.a), 0);
