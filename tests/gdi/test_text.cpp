@@ -190,3 +190,32 @@ TEST(FontMapper, CreateFontAKeepsTheFaceBytesAndTracesThemDecoded) {
 }
 
 } // namespace
+
+namespace {
+
+// Drawn again, the same text keeps its exact shape wherever it lands and in whatever colour,
+// also cut at the surface's edges: the second drawing comes from the runs kept of the first.
+TEST_F(Text, RepeatedTextKeepsItsShapeAtAnotherPlaceColourAndClipped) {
+    ASSERT_TRUE(draw("繰り返しの文字", 10, 20));
+    std::vector<COLORREF> first = pixels();
+    auto shapeAt = [&](const std::vector<COLORREF>& all, int x, int y) {
+        return x >= 0 && x < 200 && y >= 0 && y < 60 && all[y * 200 + x] != 0;
+    };
+    for (QPoint offset : {QPoint(3, 5), QPoint(-25, -28), QPoint(120, 30)}) {
+        clear();
+        SetTextColor(surface.dc, RGB(0, 255, 0));
+        ASSERT_TRUE(draw("繰り返しの文字", 10 + offset.x(), 20 + offset.y()));
+        std::vector<COLORREF> again = pixels();
+        int differences = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                bool expected = shapeAt(first, x - offset.x(), y - offset.y());
+                COLORREF got = again[y * 200 + x];
+                differences += expected != (got != 0) || (got != 0 && got != RGB(0, 255, 0));
+            }
+        EXPECT_EQ(differences, 0) << "offset " << offset.x() << "," << offset.y();
+        SetTextColor(surface.dc, RGB(255, 0, 0));
+    }
+}
+
+} // namespace
