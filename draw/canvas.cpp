@@ -90,21 +90,20 @@ void Canvas::drawText(int x, int y, const char* text) {
 }
 
 void Canvas::drawRectangle(RECT rect) {
-    HPEN pen = CreatePen(PS_SOLID, penWidth, packColour(penRed, penGreen, penBlue));
-    HBRUSH brush = CreateSolidBrush(packColour(brushRed, brushGreen, brushBlue));
-    SelectObject(memoryDc, pen);
-    SelectObject(memoryDc, brush);
-    Rectangle(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
-    DeleteObject(pen);
-    DeleteObject(brush);
+    drawShape(Rectangle, rect);
 }
 
 void Canvas::drawEllipse(RECT rect) {
+    drawShape(Ellipse, rect);
+}
+
+// Pen and brush are made for this one figure; what was selected before is not restored.
+void Canvas::drawShape(BOOL(WINAPI* shape)(HDC, int, int, int, int), RECT rect) {
     HPEN pen = CreatePen(PS_SOLID, penWidth, packColour(penRed, penGreen, penBlue));
     HBRUSH brush = CreateSolidBrush(packColour(brushRed, brushGreen, brushBlue));
     SelectObject(memoryDc, pen);
     SelectObject(memoryDc, brush);
-    Ellipse(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
+    shape(memoryDc, rect.left, rect.top, rect.right, rect.bottom);
     DeleteObject(pen);
     DeleteObject(brush);
 }

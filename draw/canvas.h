@@ -58,6 +58,10 @@ class Canvas {
     int brushRed = 0;
     int brushGreen = 0;
     int brushBlue = 0;
+
+  private:
+    // Rectangle and Ellipse alike: outline with the pen, inside with the brush.
+    void drawShape(BOOL(WINAPI* shape)(HDC, int, int, int, int), RECT rect);
 };
 
 // The main window's canvas, then the About box's; constructed in this order, never destroyed.
