@@ -16,11 +16,4 @@ add_custom_command(
 
 add_library(polmekia_resources OBJECT ${POLMEKIA_RESOURCES_CPP})
 target_link_libraries(polmekia_resources PRIVATE polmekia_platform)
-
-# The image generator may be defined after this file is read; look for it once all is read.
-function(polmekia_resources_wait_for_icons)
-    if(TARGET polmekia_images)
-        add_dependencies(polmekia_resources polmekia_images)
-    endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL polmekia_resources_wait_for_icons)
+add_dependencies(polmekia_resources polmekia_images)

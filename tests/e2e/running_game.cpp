@@ -1,5 +1,7 @@
 #include "running_game.h"
 
+#include "data_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,9 +13,8 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& dataFiles() {
-    static const std::vector<std::string> names{"human.bmp",    "humanmask.bmp", "uran.bmp",
-                                                "uranmask.bmp", "start.wav",     "go.wav",
-                                                "cap.wav",      "bomb.wav",      "bgm.mid"};
+    static const std::vector<std::string> names(std::begin(polmekia::dataFiles),
+                                                std::end(polmekia::dataFiles));
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "replay_runner.h"
 
+#include "data_files.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -52,8 +54,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 namespace {
 
 void linkData(const fs::path& folder) {
-    for (const char* name : {"human.bmp", "humanmask.bmp", "uran.bmp", "uranmask.bmp", "start.wav",
-                             "go.wav", "cap.wav", "bomb.wav", "bgm.mid"}) {
+    for (const char* name : polmekia::dataFiles) {
         fs::path source = fs::path(POLMEKIA_GAME_DIR) / name;
         std::error_code error;
         if (fs::exists(source) && !fs::exists(folder / name))
