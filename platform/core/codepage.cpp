@@ -1,7 +1,9 @@
 #include "platform/core/codepage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <iostream>
 
 namespace platform::codepage {
 
@@ -10,7 +12,10 @@ namespace {
 // One converter a direction for the whole run; iconv_open is costly and text is drawn every tick.
 class Converter {
   public:
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {
+        if (!valid())
+            openError = errno;
+    }
     ~Converter() {
         if (valid())
             iconv_close(handle);
@@ -19,6 +24,18 @@ class Converter {
     Converter& operator=(const Converter&) = delete;
 
     bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Without a converter every text would come out empty: the player sees blank labels, so
+    // the first conversion that finds none says why, once for the whole run.
+    bool usable(const char* to, const char* from) const {
+        static bool reported = false;
+        if (!valid() && !reported) {
+            reported = true;
+            std::cerr << "iconv cannot convert " << from << " to " << to << ": "
+                      << std::strerror(openError) << "; text is left out" << std::endl;
+        }
+        return valid();
+    }
 
     // Converts as much as it can; returns the number of input bytes consumed.
     size_t run(const char* in, size_t inLength, std::string& out) {
@@ -39,17 +56,14 @@ class Converter {
 
   private:
     iconv_t handle;
+    int openError = 0;
 };
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // Decodes into UTF-16LE bytes, replacing what iconv refuses.
 std::string decode(const std::string& cp932) {
     static Converter converter("UTF-16LE", "CP932");
     std::string out;
-    if (!converter.valid())
+    if (!converter.usable("UTF-16LE", "CP932"))
         return out;
     size_t position = 0;
     while (position < cp932.size()) {
@@ -81,7 +95,7 @@ std::string toUtf8(const std::string& cp932) {
     static Converter converter("UTF-8", "UTF-16LE");
     std::string utf16 = decode(cp932);
     std::string out;
-    if (converter.valid())
+    if (converter.usable("UTF-8", "UTF-16LE"))
         converter.run(utf16.data(), utf16.size(), out);
     return out;
 }
@@ -89,7 +103,7 @@ std::string toUtf8(const std::string& cp932) {
 std::string fromUtf8(const std::string& utf8) {
     static Converter converter("CP932//TRANSLIT", "UTF-8");
     std::string out;
-    if (!converter.valid())
+    if (!converter.usable("CP932", "UTF-8"))
         return out;
     size_t position = 0;
     while (position < utf8.size()) {
@@ -103,6 +117,29 @@ std::string fromUtf8(const std::string& utf8) {
             ++position;
     }
     return out;
+}
+
+ExactConversion fromUtf8Exact(std::string_view utf8) {
+    static Converter converter("CP932", "UTF-8");
+    ExactConversion result;
+    if (!converter.valid()) {
+        result.outcome = ExactConversion::Outcome::NoConverter;
+        return result;
+    }
+    size_t done = converter.run(utf8.data(), utf8.size(), result.bytes);
+    if (done < utf8.size()) {
+        result.outcome = ExactConversion::Outcome::Refused;
+        result.refusedAt = done;
+    }
+    return result;
+}
+
+bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
 } // namespace platform::codepage

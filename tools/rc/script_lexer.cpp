@@ -1,5 +1,6 @@
 #include "tools/rc/script_lexer.h"
 
+#include "platform/core/codepage.h"
 #include "tools/rc/script_error.h"
 #include "tools/rc/text_encoding.h"
 
@@ -236,9 +237,10 @@ class Lexer {
                 text += *escaped;
                 raw.append(source.substr(pos, 2));
                 pos += 2;
-            } else if (codePage == 932 && isCp932LeadByte(static_cast<unsigned char>(c))) {
+            } else if (codePage == 932 &&
+                       platform::codepage::isLeadByte(static_cast<unsigned char>(c))) {
                 // The second byte may be 0x5C, the backslash: it is part of the character.
-                if (!isCp932TrailByte(static_cast<unsigned char>(at(1))))
+                if (!platform::codepage::isTrailByte(static_cast<unsigned char>(at(1))))
                     fail("broken double-byte character in a code page 932 string");
                 text.append(source.substr(pos, 2));
                 raw.append(source.substr(pos, 2));

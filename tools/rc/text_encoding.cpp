@@ -1,10 +1,9 @@
 #include "tools/rc/text_encoding.h"
 
+#include "platform/core/codepage.h"
 #include "tools/rc/script_error.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <iconv.h>
 
 namespace rc {
 
@@ -38,23 +37,6 @@ Utf8Char decodeUtf8(std::string_view text) {
     return {codePoint, length};
 }
 
-class Iconv {
-  public:
-    Iconv() : handle(iconv_open("CP932", "UTF-8")) {}
-    ~Iconv() {
-        if (valid())
-            iconv_close(handle);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return handle; }
-
-  private:
-    iconv_t handle;
-};
-
 std::string hexCodePoint(char32_t codePoint) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
@@ -62,14 +44,6 @@ std::string hexCodePoint(char32_t codePoint) {
 }
 
 } // namespace
-
-bool isCp932LeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isCp932TrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 std::string utf8ToCp932(std::string_view utf8, int line) {
     for (size_t at = 0; at < utf8.size();) {
@@ -80,24 +54,15 @@ std::string utf8ToCp932(std::string_view utf8, int line) {
         at += length;
     }
 
-    Iconv converter;
-    if (!converter.valid())
+    using Outcome = platform::codepage::ExactConversion::Outcome;
+    platform::codepage::ExactConversion converted = platform::codepage::fromUtf8Exact(utf8);
+    if (converted.outcome == Outcome::NoConverter)
         throw ScriptError(line, "iconv cannot convert UTF-8 to CP932 on this system");
-    std::string result;
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t done = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
-        result.append(buffer, static_cast<size_t>(out - buffer));
-        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            char32_t codePoint = decodeUtf8(std::string_view(in, inLeft)).codePoint;
-            throw ScriptError(line, "code page 932 has no character " + hexCodePoint(codePoint));
-        }
+    if (converted.outcome == Outcome::Refused) {
+        char32_t codePoint = decodeUtf8(utf8.substr(converted.refusedAt)).codePoint;
+        throw ScriptError(line, "code page 932 has no character " + hexCodePoint(codePoint));
     }
-    return result;
+    return converted.bytes;
 }
 
 } // namespace rc

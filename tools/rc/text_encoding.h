@@ -10,8 +10,4 @@ namespace rc {
 // cannot hold.
 std::string utf8ToCp932(std::string_view utf8, int line);
 
-// Lead bytes of the double-byte characters of code page 932.
-bool isCp932LeadByte(unsigned char byte);
-bool isCp932TrailByte(unsigned char byte);
-
 } // namespace rc
