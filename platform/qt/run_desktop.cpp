@@ -1,6 +1,7 @@
 // The entry code of a real run: the display, the backend, and WinMain.
 #include "platform/core/backend.h"
 #include "platform/core/handles.h"
+#include "platform/core/trace.h"
 #include "platform/qt/desktop_backend.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
@@ -54,6 +55,20 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     return application;
 }
 
+// With POLMEKIA_TRACE naming a file, the layer's trace goes there, each line flushed at once, so
+// that a test in a real window can follow the program's calls while it runs.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> openTrace() {
+    const char* path = std::getenv("POLMEKIA_TRACE");
+    std::FILE* file = path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    if (file != nullptr)
+        trace::setSink([file](const std::string& line) {
+            std::fputs(line.c_str(), file);
+            std::fputc('\n', file);
+            std::fflush(file);
+        });
+    return {file, std::fclose};
+}
+
 } // namespace
 
 } // namespace platform::desktop
@@ -65,11 +80,13 @@ int runDesktop(int argc, char** argv, const res::ModuleResources& resources) {
     res::setModule(&resources);
     int code = 0;
     {
+        auto traceFile = desktop::openTrace();
         desktop::DesktopBackend backend;
         setBackend(&backend);
         static char commandLine[] = "";
         code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
         setBackend(nullptr);
+        trace::setSink(nullptr);
     }
     return code;
 }

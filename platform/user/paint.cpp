@@ -2,6 +2,7 @@
 #include "platform/core/timing_log.h"
 #include "platform/core/trace.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/first_frames.h"
 #include "platform/user/window.h"
 
 #include <cstring>
@@ -29,8 +30,12 @@ HDC beginPaint(HWND handle, PAINTSTRUCT* paint) {
 void endPaint(HWND handle, const PAINTSTRUCT* paint) {
     if (paint != nullptr)
         gdi::releaseWindowDc(paint->hdc);
-    if (findWindow(handle) != nullptr)
+    if (Window* window = findWindow(handle)) {
         backend().presentWindow(handle);
+        if (!window->presented)
+            firstFramePresented(window->client);
+        window->presented = true;
+    }
     timing::framePresented();
 }
 

@@ -43,6 +43,7 @@ struct Window {
     bool updatePending = false;
     bool erasePending = false;
     RECT updateRect{};
+    bool presented = false; // has shown its client area at least once
     // Dialogs only.
     DLGPROC dialogProc = nullptr;
     const res::Dialog* dialogTemplate = nullptr;

@@ -57,6 +57,10 @@ int decode(int rawStatus) {
 
 } // namespace
 
+std::chrono::milliseconds patience(std::chrono::milliseconds limit) {
+    return limit * POLMEKIA_TIME_FACTOR;
+}
+
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -113,7 +117,7 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds limit) {
         status = -1;
     if (status)
         return status;
-    auto deadline = std::chrono::steady_clock::now() + limit;
+    auto deadline = std::chrono::steady_clock::now() + patience(limit);
     for (;;) {
         int raw = 0;
         pid_t done = waitpid(id, &raw, WNOHANG);

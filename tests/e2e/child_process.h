@@ -10,6 +10,9 @@
 
 namespace e2e {
 
+// Every deadline of these tests, scaled by one factor that slower builds (the sanitizers) raise.
+std::chrono::milliseconds patience(std::chrono::milliseconds limit);
+
 struct Launch {
     std::vector<std::string> argv;
     // NAME=VALUE set over the test's own environment; a bare NAME removes the variable.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -68,13 +69,21 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
     fs::path runtime = fs::path(home) / ".runtime";
     fs::create_directory(runtime);
     chmod(runtime.c_str(), 0700);
+    fs::create_directory(fs::path(home) / ".frames");
 
     Launch launch;
     launch.argv =
         options.command.empty() ? std::vector<std::string>{POLMEKIA_GAME} : options.command;
-    launch.environment = {"DISPLAY=" + server->display(), "QT_QPA_PLATFORM=xcb",
-                          "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string(),
-                          "WAYLAND_DISPLAY"};
+    launch.environment = {"DISPLAY=" + server->display(),
+                          "QT_QPA_PLATFORM=xcb",
+                          "SDL_AUDIODRIVER=dummy",
+                          "XDG_RUNTIME_DIR=" + runtime.string(),
+                          "WAYLAND_DISPLAY",
+                          "POLMEKIA_FIRST_FRAMES=" + home + "/.frames"};
+    if (options.trace) {
+        traceFile = home + "/.trace";
+        launch.environment.push_back("POLMEKIA_TRACE=" + traceFile);
+    }
     launch.environment.insert(launch.environment.end(), options.environment.begin(),
                               options.environment.end());
     launch.workDir = home;
@@ -90,7 +99,7 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
         },
         30s);
     if (!up || !window) {
-        problem = !up ? "the main window did not appear within 30 s"
+        problem = !up ? "the main window did not appear in time"
                       : "the game ended before its window appeared";
         problem += "; the game printed:\n" + tail(readFile(log), 20);
         return;
@@ -202,7 +211,7 @@ std::string RunningGame::chooseFromMenu(size_t menu) {
 }
 
 QImage RunningGame::client() {
-    shot = server->capture().copy(QRect(origin, clientSize));
+    shot = server->capture(QRect(origin, clientSize));
     return shot;
 }
 
@@ -216,7 +225,7 @@ bool RunningGame::waitForPointer(bool invisible, std::chrono::milliseconds limit
 }
 
 bool RunningGame::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
+    auto deadline = std::chrono::steady_clock::now() + patience(limit);
     for (;;) {
         if (condition())
             return true;
@@ -224,6 +233,38 @@ bool RunningGame::waitFor(const std::function<bool()>& condition, std::chrono::m
             return false;
         std::this_thread::sleep_for(15ms);
     }
+}
+
+const std::vector<std::string>& RunningGame::trace() {
+    std::ifstream in(traceFile, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(traceRead));
+    // A line still being written has no line feed yet; it is taken on a later call.
+    for (std::string line; std::getline(in, line) && !in.eof();) {
+        traceLines.push_back(line);
+        traceRead += line.size() + 1;
+    }
+    return traceLines;
+}
+
+std::optional<size_t>
+RunningGame::waitForTraceLine(const std::function<bool(const std::string&)>& match, size_t from,
+                              std::chrono::milliseconds limit) {
+    std::optional<size_t> found;
+    waitFor(
+        [&] {
+            const std::vector<std::string>& lines = trace();
+            for (size_t i = from; i < lines.size() && !found; ++i)
+                if (match(lines[i]))
+                    found = i;
+            from = std::max(from, lines.size());
+            return found.has_value();
+        },
+        limit);
+    return found;
+}
+
+QImage RunningGame::firstFrame(int window) const {
+    return QImage(QString::fromStdString(home + "/.frames/" + std::to_string(window) + ".png"));
 }
 
 std::string RunningGame::report(const std::string& expectation) {

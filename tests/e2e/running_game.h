@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct GameOptions {
     std::vector<std::string> command;     // empty: the game built beside the tests
     std::vector<std::string> environment; // over the defaults, as Launch::environment
     bool linkDataFiles = true;            // into the new working folder
+    bool trace = false;                   // the layer's trace, for trace()
 };
 
 class RunningGame {
@@ -71,6 +73,15 @@ class RunningGame {
     bool waitForPointer(bool invisible, std::chrono::milliseconds limit = 2s);
     // Polls anything the same way.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+    // The layer's trace so far, one call a line; only with GameOptions::trace.
+    const std::vector<std::string>& trace();
+    // Polls the trace until a line at or after `from` matches; its index, or nothing.
+    std::optional<size_t> waitForTraceLine(const std::function<bool(const std::string&)>& match,
+                                           size_t from, std::chrono::milliseconds limit);
+    // The first client area that window N presented, N counting windows in the order they
+    // first presented (1: the main window); null until it has.
+    QImage firstFrame(int window) const;
     // A failure message: what was awaited, where the last shot is kept, the game's output.
     std::string report(const std::string& expectation);
     // With POLMEKIA_E2E_SHOTS set to a folder, the main window as it is now goes there as NAME.png.
@@ -83,6 +94,9 @@ class RunningGame {
     std::unique_ptr<ChildProcess> game;
     std::string home;
     std::string log;
+    std::string traceFile;
+    size_t traceRead = 0; // bytes of traceFile taken into traceLines
+    std::vector<std::string> traceLines;
     std::string problem;
     QPoint origin;
     QRect frame;

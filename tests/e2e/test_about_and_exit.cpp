@@ -14,15 +14,21 @@ QRect bandOf(const QRect& box) {
     return QRect(box.topLeft(), QSize(std::min(500, box.width()), 100));
 }
 
-int circlePixels(RunningGame& game, const QRect& band) {
+// Green pixels of the band on the screen where the title under the box shows none: the
+// circles, and not the title's grid seen through a box that has not painted yet.
+int circlePixels(RunningGame& game, const QRect& band, const QImage& titleUnder) {
     QImage shot = game.x().capture();
-    return count(shot, band, green);
+    int found = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            found += shot.pixel(x, y) == green && titleUnder.pixel(x, y) != green;
+    return found;
 }
 
 std::string keyboardMenu(RunningGame& game, const std::string& title, const std::string& item) {
     size_t windows = game.x().topLevels().size();
     game.key(title);
-    bool opened = RunningGame::waitFor([&] { return game.x().topLevels().size() > windows; }, 3s);
+    bool opened = RunningGame::waitFor([&] { return game.x().topLevels().size() > windows; }, 10s);
     if (!opened)
         return game.report(title + " opened no menu");
     game.key(item);
@@ -35,6 +41,7 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
     ASSERT_TRUE(game.waitForClient(titleStill, 15s)) << game.report("no still title");
     // Without a window manager keys go to the window under the pointer.
     game.moveTo({20, 20});
+    const QImage titleUnder = game.x().capture();
 
     struct Opener {
         const char* name;
@@ -53,23 +60,32 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
          }},
         {"the Help menu", [&] { return game.chooseFromMenu(1); }},
     };
-    bool first = true;
-    int atClose = 0;
+    // The main window presented first; each box is the next window.
+    int window = 1;
     for (const Opener& opener : openers) {
         SCOPED_TRACE(opener.name);
+        ++window;
         std::string failure = opener.open();
         ASSERT_TRUE(failure.empty()) << failure;
         std::optional<QRect> box;
         bool opened = RunningGame::waitFor(
-            [&] { return (box = game.x().window(aboutTitle)).has_value(); }, 3s);
+            [&] { return (box = game.x().window(aboutTitle)).has_value(); }, 10s);
         ASSERT_TRUE(opened) << game.report(std::string("no About box after ") + opener.name);
         QRect band = bandOf(*box);
 
-        int early = 0;
+        // Every opening starts from a black band: no circle of an earlier opening is kept.
+        QImage first;
         ASSERT_TRUE(
-            RunningGame::waitFor([&] { return (early = circlePixels(game, band)) > 0; }, 3s))
+            RunningGame::waitFor([&] { return !(first = game.firstFrame(window)).isNull(); }, 10s))
+            << game.report("the About box presented no frame");
+        QRect firstBand = QRect(QPoint(0, 0), band.size()).intersected(first.rect());
+        EXPECT_EQ(count(first, firstBand, black), firstBand.width() * firstBand.height())
+            << "the band did not start empty";
+
+        ASSERT_TRUE(
+            RunningGame::waitFor([&] { return circlePixels(game, band, titleUnder) > 0; }, 10s))
             << game.report("no circle appeared in the About box's band");
-        if (first) {
+        if (window == 2) {
             // Nothing has drawn from the generator yet: the first two circles have known places.
             QPoint a = band.topLeft() + QPoint(51, 67), b = band.topLeft() + QPoint(344, 50);
             bool placed = RunningGame::waitFor(
@@ -77,25 +93,23 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
                     QImage shot = game.x().capture();
                     return shot.pixel(a) == green && shot.pixel(b) == green;
                 },
-                3s);
+                10s);
             EXPECT_TRUE(placed) << game.report("the first two circles are not at (41, 57) and "
                                                "(334, 40) of the band");
-        } else {
-            EXPECT_LT(early, atClose / 2) << "the band did not start empty again";
         }
         // Circles pile up, 20 a second, and none goes away.
-        bool piled =
-            RunningGame::waitFor([&] { return (atClose = circlePixels(game, band)) >= 6000; }, 8s);
+        int piledUp = 0;
+        bool piled = RunningGame::waitFor(
+            [&] { return (piledUp = circlePixels(game, band, titleUnder)) >= 6000; }, 20s);
         ASSERT_TRUE(piled) << game.report("the circles did not pile up; green pixels: " +
-                                          std::to_string(atClose));
-        if (first)
+                                          std::to_string(piledUp));
+        if (window == 2)
             game.keepShot("about");
-        first = false;
 
         game.key("Escape");
-        bool closed = RunningGame::waitFor([&] { return !game.x().window(aboutTitle); }, 3s);
+        bool closed = RunningGame::waitFor([&] { return !game.x().window(aboutTitle); }, 10s);
         ASSERT_TRUE(closed) << game.report("Escape did not close the About box");
-        EXPECT_TRUE(game.waitForClient(titleStill, 3s))
+        EXPECT_TRUE(game.waitForClient(titleStill, 10s))
             << game.report("the title is not back after the About box closed");
     }
 }

@@ -5,10 +5,11 @@
 #include "screens.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace e2e {
 namespace {
+
+constexpr unsigned mouseMoveMessage = 0x0200; // WM_MOUSEMOVE, as the trace prints it
 
 TEST(PlayTest, PiecesFallStraightDown) {
     RunningGame game;
@@ -36,7 +37,9 @@ TEST(PlayTest, PiecesFallStraightDown) {
 }
 
 TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
-    RunningGame game;
+    GameOptions options;
+    options.trace = true;
+    RunningGame game(options);
     ASSERT_TRUE(game.failure().empty()) << game.failure();
     std::string failure = reachPlay(game);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -62,6 +65,7 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
     std::vector<QPoint> putBack;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
+        size_t mark = game.trace().size();
         QPoint target = step.relative ? game.x().pointer() + QPoint(step.dx, 0)
                                       : game.clientOrigin() + QPoint(step.dx, 300);
         if (step.relative)
@@ -69,18 +73,28 @@ TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
         else
             game.moveTo({step.dx, 300});
         bool moved = game.waitForClient(
-            [&](const QImage& shot) { return figure().findInRow(shot, 400) == step.figureX; }, 3s);
+            [&](const QImage& shot) { return figure().findInRow(shot, 400) == step.figureX; }, 10s);
         std::optional<int> seen = figure().findInRow(game.lastShot(), 400);
         ASSERT_TRUE(moved) << game.report(
             "the figure should stand at x = " + std::to_string(step.figureX) + ", it is at " +
             (seen ? std::to_string(*seen) : "no place found"));
-        bool warped = RunningGame::waitFor([&] { return game.x().pointer() != target; }, 2s);
+        bool warped = RunningGame::waitFor([&] { return game.x().pointer() != target; }, 10s);
         ASSERT_TRUE(warped) << "the pointer stayed where the motion took it";
         putBack.push_back(game.x().pointer());
         EXPECT_TRUE(game.waitForPointer(true)) << "the pointer shows after a steering move";
-        // The motion that the warp itself makes only sets the anchor: the game must see it
-        // before the next real motion, or the two arrive as one.
-        std::this_thread::sleep_for(200ms);
+        // The motion that the warp itself makes only sets the anchor: the game must take it
+        // from the queue before the next real motion, or the two arrive as one.
+        std::optional<size_t> warpCall = game.waitForTraceLine(
+            [](const std::string& line) { return line.rfind("SetCursorPos ", 0) == 0; }, mark, 10s);
+        ASSERT_TRUE(warpCall) << "the trace shows no SetCursorPos for this move";
+        bool anchored =
+            game.waitForTraceLine(
+                    [](const std::string& line) {
+                        return line == "DispatchMessageA " + std::to_string(mouseMoveMessage);
+                    },
+                    *warpCall + 1, 10s)
+                .has_value();
+        ASSERT_TRUE(anchored) << "the game never took the warp's own motion";
     }
     std::string elsewhere;
     for (const QPoint& at : putBack)

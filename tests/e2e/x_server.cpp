@@ -22,7 +22,7 @@ int ignoreError(Display*, XErrorEvent*) {
 
 std::string readDisplayNumber(int fd, std::chrono::milliseconds limit) {
     std::string text;
-    auto deadline = std::chrono::steady_clock::now() + limit;
+    auto deadline = std::chrono::steady_clock::now() + patience(limit);
     while (text.find('\n') == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -90,30 +90,35 @@ XServer::~XServer() {
         XCloseDisplay(connection);
 }
 
-QImage XServer::capture() const {
+QImage XServer::capture(const QRect& area) const {
     if (connection == nullptr)
         return {};
     Window root = DefaultRootWindow(connection);
     XWindowAttributes attributes;
     XGetWindowAttributes(connection, root, &attributes);
-    XImage* pixels = XGetImage(connection, root, 0, 0, static_cast<unsigned>(attributes.width),
-                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    QRect screen(0, 0, attributes.width, attributes.height);
+    QRect wanted = area.isNull() ? screen : area.intersected(screen);
+    if (wanted.isEmpty())
+        return {};
+    XImage* pixels =
+        XGetImage(connection, root, wanted.x(), wanted.y(), static_cast<unsigned>(wanted.width()),
+                  static_cast<unsigned>(wanted.height()), AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return {};
-    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+    QImage image(wanted.size(), QImage::Format_RGB32);
     // A 24-bit screen keeps 0x00RRGGBB words, the layout of Format_RGB32.
     bool sameLayout = pixels->bits_per_pixel == 32 && pixels->red_mask == 0xFF0000 &&
                       pixels->green_mask == 0xFF00 && pixels->blue_mask == 0xFF;
-    for (int y = 0; y < attributes.height; ++y) {
+    for (int y = 0; y < wanted.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         if (sameLayout) {
             std::memcpy(row, pixels->data + y * pixels->bytes_per_line,
-                        static_cast<size_t>(attributes.width) * 4);
-            for (int x = 0; x < attributes.width; ++x)
+                        static_cast<size_t>(wanted.width()) * 4);
+            for (int x = 0; x < wanted.width(); ++x)
                 row[x] |= 0xFF000000u;
             continue;
         }
-        for (int x = 0; x < attributes.width; ++x) {
+        for (int x = 0; x < wanted.width(); ++x) {
             unsigned long p = XGetPixel(pixels, x, y);
             row[x] = qRgb(static_cast<int>((p & pixels->red_mask) >> 16),
                           static_cast<int>((p & pixels->green_mask) >> 8),

@@ -28,8 +28,8 @@ class XServer {
     const std::string& display() const { return name; }
     const std::string& failure() const { return problem; }
 
-    // The whole screen as it is now.
-    QImage capture() const;
+    // The screen as it is now, or the part of it in `area`.
+    QImage capture(const QRect& area = {}) const;
     QPoint pointer() const;
     // True when the pointer shows no pixel at all, as a hidden Win32 cursor.
     bool pointerInvisible() const;
