@@ -11,7 +11,6 @@ namespace platform::gdi {
 
 namespace {
 
-const char* const japaneseGothic = "IPAGothic";
 constexpr int defaultCellHeight = 16;
 constexpr size_t cacheLimit = 256;
 

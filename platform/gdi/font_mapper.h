@@ -9,6 +9,9 @@
 
 namespace platform::gdi {
 
+// The installed face that stands in for the Japanese Gothic faces of Windows.
+inline constexpr const char* japaneseGothic = "IPAGothic";
+
 struct MappedFont {
     QFont font;
     QFontMetrics metrics;

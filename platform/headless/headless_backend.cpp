@@ -1,6 +1,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
 #include "platform/diagnostics.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
@@ -67,10 +68,7 @@ class HeadlessBackend : public Backend {
     POINT cursorPos() override { return pointer; }
 
   private:
-    static LPARAM position(POINT client) {
-        return static_cast<LPARAM>((static_cast<uint32_t>(client.y & 0xFFFF) << 16) |
-                                   static_cast<uint32_t>(client.x & 0xFFFF));
-    }
+    static LPARAM position(POINT client) { return makeLParam(client.x, client.y); }
 
     [[noreturn]] void finish(int code) {
         std::fflush(stdout);

@@ -1,6 +1,6 @@
 #include "platform/headless/script.h"
 
-#include "platform/win32.h"
+#include "platform/core/win32_facts.h"
 
 #include <cctype>
 #include <charconv>
@@ -10,8 +10,6 @@
 namespace platform::headless {
 
 namespace {
-
-constexpr unsigned VK_OEM_2 = 0xBF; // "/?" on US keyboards
 
 bool parseInt(const std::string& word, int& value, int low, int high) {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);

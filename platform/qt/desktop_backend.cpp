@@ -1,5 +1,6 @@
 #include "platform/qt/desktop_backend.h"
 
+#include "platform/core/win32_facts.h"
 #include "platform/qt/native_window.h"
 #include "platform/user/window_system.h"
 
@@ -114,7 +115,7 @@ void DesktopBackend::setCursorPos(POINT screen) {
     // No motion comes for a jump to where the pointer already is; Win32 still sends a move.
     POINT client;
     if (HWND window = user::clientWindowAt(screen, &client))
-        user::postInput(window, WM_MOUSEMOVE, 0, clientPosition(client.x, client.y));
+        user::postInput(window, WM_MOUSEMOVE, 0, makeLParam(client.x, client.y));
 }
 
 POINT DesktopBackend::cursorPos() {

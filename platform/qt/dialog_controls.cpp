@@ -2,6 +2,9 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/codepage.h"
+#include "platform/core/win32_facts.h"
+#include "platform/gdi/font_mapper.h"
+#include "platform/gdi/pixels.h"
 #include "platform/qt/icons.h"
 #include "platform/user/resources.h"
 #include "platform/user/window_system.h"
@@ -17,14 +20,8 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr WORD BN_CLICKED = 0;
-constexpr DWORD SS_TYPEMASK = 0x1F;
-constexpr DWORD SS_CENTER = 0x01;
-constexpr DWORD SS_RIGHT = 0x02;
-constexpr DWORD BS_TYPEMASK = 0x0F;
-constexpr int SM_CXICON = 32;
-// COLOR_3DFACE: statics paint their cell in the dialog's colour, over whatever lies beneath.
-const QColor dialogFace(0xF0, 0xF0, 0xF0);
+// Statics paint their cell in the dialog's colour, over whatever lies beneath.
+const QColor dialogFace(gdi::toPixel(systemColour(COLOR_3DFACE)));
 
 int mulDiv(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;
@@ -81,9 +78,10 @@ QWidget* button(const res::DialogControl& control, HWND dialog, QWidget* client)
 
 } // namespace
 
-std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& params, QWidget* client) {
+std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& params,
+                                                 QWidget* client) {
     // The raster "System" font has no counterpart here; the Japanese Gothic face stands in.
-    QFont font(QStringLiteral("IPAGothic"));
+    QFont font(QString::fromLatin1(gdi::japaneseGothic));
     font.setPixelSize(params.dialogFontPixels > 0 ? params.dialogFontPixels : 16);
     client->setFont(font);
     QPalette palette = client->palette();

@@ -1,6 +1,7 @@
 #include "platform/qt/key_codes.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/win32_facts.h"
 
 #include <QString>
 #include <Qt>
@@ -8,24 +9,6 @@
 namespace platform::desktop {
 
 namespace {
-
-// Virtual keys that the rest of the layer does not name.
-constexpr WPARAM VK_BACK = 0x08;
-constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_SPACE = 0x20;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
-constexpr WPARAM VK_F1 = 0x70;
-constexpr WPARAM VK_OEM_1 = 0xBA;      // ;:
-constexpr WPARAM VK_OEM_PLUS = 0xBB;   // =+
-constexpr WPARAM VK_OEM_COMMA = 0xBC;  // ,<
-constexpr WPARAM VK_OEM_MINUS = 0xBD;  // -_
-constexpr WPARAM VK_OEM_PERIOD = 0xBE; // .>
-constexpr WPARAM VK_OEM_2 = 0xBF;      // /?
 
 // XXX: punctuation follows the US layout, as Qt reports the shifted symbol, not the key.
 WPARAM virtualKey(int key) {

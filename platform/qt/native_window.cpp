@@ -1,6 +1,8 @@
 #include "platform/qt/native_window.h"
 
 #include "platform/core/backend.h"
+#include "platform/core/win32_facts.h"
+#include "platform/gdi/pixels.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/key_codes.h"
@@ -23,8 +25,8 @@ namespace platform::desktop {
 namespace {
 
 // What USER erases with: COLOR_WINDOW for windows, COLOR_3DFACE for dialogs.
-const QColor windowColour(0xFF, 0xFF, 0xFF);
-const QColor dialogColour(0xF0, 0xF0, 0xF0);
+const QColor windowColour(gdi::toPixel(systemColour(COLOR_WINDOW)));
+const QColor dialogColour(gdi::toPixel(systemColour(COLOR_3DFACE)));
 
 bool isDialogKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
@@ -58,7 +60,7 @@ void ClientView::postMouse(UINT message, WPARAM keys, const QMouseEvent& event) 
     // Without a capture Win32 sends a window no pointer messages from outside its client area.
     if (!rect().contains(point))
         return;
-    user::postInput(top->handle(), message, keys, clientPosition(point.x(), point.y()));
+    user::postInput(top->handle(), message, keys, makeLParam(point.x(), point.y()));
 }
 
 void ClientView::mouseMoveEvent(QMouseEvent* event) {

@@ -22,12 +22,6 @@ struct NativeWindowParams;
 
 namespace platform::desktop {
 
-// A pointer message's lParam: x in the low word, y in the high word, client pixels.
-inline LPARAM clientPosition(int x, int y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
-                               static_cast<uint32_t>(x & 0xFFFF));
-}
-
 // Shows the client surface at 1:1 and turns the pointer into WM_MOUSEMOVE and button messages.
 class ClientView : public QWidget {
   public:

@@ -1,4 +1,5 @@
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
 #include "platform/user/resource_handles.h"
 #include "platform/user/resources.h"
 #include "platform/user/window.h"
@@ -7,8 +8,6 @@ using namespace platform;
 using namespace platform::user;
 
 namespace {
-
-constexpr LPARAM altContext = LPARAM(1) << 29;
 
 bool matches(const res::Accelerator& entry, const MSG& message) {
     bool alt = (message.lParam & altContext) != 0;
@@ -36,7 +35,7 @@ int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message) {
             continue;
         Window* target = findWindow(window);
         if (target != nullptr && target->enabled)
-            sendMessage(window, WM_COMMAND, static_cast<WPARAM>((1 << 16) | entry.command), 0);
+            sendMessage(window, WM_COMMAND, commandWParam(entry.command, 1), 0);
         return 1;
     }
     return 0;

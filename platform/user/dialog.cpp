@@ -3,6 +3,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
 #include "platform/user/frame_metrics.h"
 #include "platform/user/messages.h"
 #include "platform/user/resources.h"
@@ -15,8 +16,6 @@ using namespace platform;
 using namespace platform::user;
 
 namespace {
-
-constexpr WORD BN_CLICKED = 0;
 
 struct DialogUnits {
     int baseX;
@@ -94,7 +93,7 @@ bool handleDialogKey(Window& dialog, const MSG& message) {
         return false;
     if (message.wParam == VK_RETURN) {
         int id = defaultButtonId(*dialog.dialogTemplate);
-        sendMessage(dialog.handle, WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | id), 0);
+        sendMessage(dialog.handle, WM_COMMAND, commandWParam(static_cast<WORD>(id), BN_CLICKED), 0);
         return true;
     }
     if (message.wParam == VK_ESCAPE) {

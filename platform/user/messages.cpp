@@ -5,6 +5,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/timing_log.h"
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 #include "platform/user/window_system.h"
@@ -28,8 +29,6 @@ int quitCode = 0;
 // The key message GetMessage returned last, with the character it types.
 MSG lastKey{};
 unsigned lastKeyCharacter = 0;
-
-constexpr LPARAM altContext = LPARAM(1) << 29; // lParam bit: Alt was down
 
 DWORD messageTime() {
     return static_cast<DWORD>(backend().now() / 1000);
@@ -138,8 +137,7 @@ void postKey(HWND window, bool alt, WPARAM virtualKey, unsigned character) {
 void postCommand(HWND window, WORD id, WORD notifyCode) {
     if (!accepts(window))
         return;
-    posted.push_back(
-        {makeMessage(window, WM_COMMAND, static_cast<WPARAM>((notifyCode << 16) | id), 0), 0});
+    posted.push_back({makeMessage(window, WM_COMMAND, commandWParam(id, notifyCode), 0), 0});
 }
 
 void postClose(HWND window) {

@@ -4,6 +4,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/resources.h"
 #include "platform/user/timers.h"
@@ -26,23 +27,9 @@ HWND firstMainWindow = nullptr;
 WindowClass dialogWindowClass = [] {
     WindowClass c;
     c.name = "#32770";
-    c.background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(16)); // COLOR_3DFACE + 1
+    c.background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1));
     return c;
 }();
-
-// Colours of the system colour indices a class background can name.
-COLORREF systemColour(int index) {
-    switch (index) {
-    case 5: // COLOR_WINDOW
-        return 0xFFFFFF;
-    case 15: // COLOR_3DFACE
-        return 0xF0F0F0;
-    case 8: // COLOR_WINDOWTEXT
-        return 0x000000;
-    default:
-        return 0xFFFFFF;
-    }
-}
 
 std::string className(LPCSTR name) {
     if (IS_INTRESOURCE(name))
@@ -184,7 +171,7 @@ void clientResized(HWND handle, int width, int height) {
                         reinterpret_cast<QRgb*>(resized.scanLine(y)));
     window->client = std::move(resized);
     invalidate(*window, true);
-    sendMessage(handle, WM_SIZE, 0, static_cast<LPARAM>((height << 16) | (width & 0xFFFF)));
+    sendMessage(handle, WM_SIZE, 0, makeLParam(width, height));
 }
 
 HWND clientWindowAt(POINT screen, POINT* client) {

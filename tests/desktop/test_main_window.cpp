@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include "platform/core/win32_facts.h"
 #include "platform/user/window_system.h"
 
 #include <QAction>
@@ -13,7 +14,7 @@
 #include <QPainter>
 
 using namespace desktop_test;
-using platform::desktop::clientPosition;
+using platform::makeLParam;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(MainWindow, ResizingShowsMoreOrLessOfTheSameDrawingAndTheWindowColourBeyo
         QSize grow = c.client - native()->client()->size();
         native()->resize(native()->size() + grow);
         ASSERT_TRUE(pumpUntil([] { return any(WM_SIZE) && any(WM_PAINT); }));
-        EXPECT_EQ(only(WM_SIZE).back().lParam, clientPosition(c.client.width(), c.client.height()));
+        EXPECT_EQ(only(WM_SIZE).back().lParam, makeLParam(c.client.width(), c.client.height()));
         pumpUntil([] { return false; }, 2); // lets Qt paint
         QImage shown = native()->client()->grab().toImage();
         ASSERT_EQ(shown.size(), c.client);
@@ -142,7 +143,7 @@ TEST_F(MainWindow, PointerEventsBecomeClientMessages) {
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0].message, c.message);
         EXPECT_EQ(received[0].wParam, c.keys);
-        EXPECT_EQ(received[0].lParam, clientPosition(c.at.x(), c.at.y()));
+        EXPECT_EQ(received[0].lParam, makeLParam(c.at.x(), c.at.y()));
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(MainWindow, CursorWarpReturnsAsAMouseMoveEvenWhenThePointerIsThere) {
         received.clear();
         SetCursorPos(origin.x + 267, origin.y + 249);
         ASSERT_TRUE(pumpUntil([] { return any(WM_MOUSEMOVE); }));
-        EXPECT_EQ(only(WM_MOUSEMOVE)[0].lParam, clientPosition(267, 249));
+        EXPECT_EQ(only(WM_MOUSEMOVE)[0].lParam, makeLParam(267, 249));
         POINT pointer;
         GetCursorPos(&pointer);
         EXPECT_EQ(pointer.x, origin.x + 267);

@@ -1,5 +1,6 @@
 #include "tools/rc/script_parser.h"
 
+#include "platform/core/win32_facts.h"
 #include "tools/rc/script_error.h"
 #include "tools/rc/script_lexer.h"
 #include "tools/rc/win32_constants.h"
@@ -41,12 +42,12 @@ struct StandardControl {
 };
 
 constexpr StandardControl standardControls[] = {
-    {"LTEXT", "Static", style::SS_LEFT | style::WS_GROUP},
-    {"CTEXT", "Static", style::SS_CENTER | style::WS_GROUP},
-    {"RTEXT", "Static", style::SS_RIGHT | style::WS_GROUP},
-    {"ICON", "Static", style::SS_ICON},
-    {"PUSHBUTTON", "Button", style::BS_PUSHBUTTON | style::WS_TABSTOP},
-    {"DEFPUSHBUTTON", "Button", style::BS_DEFPUSHBUTTON | style::WS_TABSTOP},
+    {"LTEXT", "Static", SS_LEFT | WS_GROUP},
+    {"CTEXT", "Static", SS_CENTER | WS_GROUP},
+    {"RTEXT", "Static", SS_RIGHT | WS_GROUP},
+    {"ICON", "Static", SS_ICON},
+    {"PUSHBUTTON", "Button", BS_PUSHBUTTON | WS_TABSTOP},
+    {"DEFPUSHBUTTON", "Button", BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
 
 // A number, or a style whose NOT terms clear bits of the style it starts from.
@@ -445,7 +446,7 @@ class Parser {
         dialog.cy = coordinate("dialog height");
 
         // Without STYLE the resource compiler makes a bordered pop-up with a system menu.
-        DWORD dialogStyle = style::WS_POPUP | style::WS_BORDER | style::WS_SYSMENU;
+        DWORD dialogStyle = WS_POPUP | WS_BORDER | WS_SYSMENU;
         bool hasCaption = false;
         bool hasFont = false;
         while (!atKeyword("BEGIN") && !atSymbol('{')) {
@@ -484,8 +485,7 @@ class Parser {
             }
         }
         // A caption needs a title bar; the font is announced by DS_SETFONT.
-        dialog.style =
-            dialogStyle | (hasCaption ? style::WS_CAPTION : 0) | (hasFont ? style::DS_SETFONT : 0);
+        dialog.style = dialogStyle | (hasCaption ? WS_CAPTION : 0) | (hasFont ? DS_SETFONT : 0);
 
         beginBlock("DIALOG");
         while (!endBlock("DIALOG", type.line))
@@ -494,7 +494,7 @@ class Parser {
     }
 
     res::DialogControl control() {
-        constexpr DWORD child = style::WS_CHILD | style::WS_VISIBLE;
+        constexpr DWORD child = WS_CHILD | WS_VISIBLE;
         const Token& statement = peek();
         if (statement.kind != TokenKind::Name)
             fail(statement, "expected a control statement or END, found " + shown(statement));
@@ -525,7 +525,7 @@ class Parser {
         if (kind == nullptr)
             fail(statement, "control statement " + name + " is not supported");
         DWORD base = child | kind->style;
-        bool isIcon = kind->style == style::SS_ICON;
+        bool isIcon = kind->style == SS_ICON;
         control.className = kind->className;
         if (isIcon) {
             if (peek().kind == TokenKind::String)
