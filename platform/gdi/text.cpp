@@ -1,5 +1,4 @@
 // TextOutA: code page 932 bytes drawn with the selected font, (x, y) the cell's top-left.
-#include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
@@ -14,27 +13,17 @@ namespace platform::gdi {
 
 namespace {
 
-// A count that splits a double-byte character drops its lead byte.
-QString decoded(const std::string& bytes) {
-    std::u16string utf16 = codepage::toUtf16(bytes);
-    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-}
-
 // Text the runs cannot stand for goes to Qt on the surface itself.
 void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
                   const std::string& bytes) {
-    QString string = decoded(bytes);
     const MappedFont& mapped = mapFont(selectedFont(context));
-    if (context.backgroundMode == OPAQUE) {
-        int advance = mapped.metrics.horizontalAdvance(string);
-        fillPixels(surface, x, y, static_cast<long long>(x) + advance,
-                   static_cast<long long>(y) + mapped.metrics.height(),
+    if (context.backgroundMode == OPAQUE)
+        fillPixels(surface, x, y, static_cast<long long>(x) + textAdvance(mapped, bytes),
+                   static_cast<long long>(y) + mapped.cellHeight,
                    toPixel(context.backgroundColour));
-    }
     QPainter painter(&surface);
-    painter.setFont(mapped.font);
     painter.setPen(QColor::fromRgb(toPixel(context.textColour)));
-    painter.drawText(x, y + mapped.metrics.ascent(), string);
+    drawText(painter, mapped, x, y, bytes);
 }
 
 // The runs clipped to the surface, written in the text colour.

@@ -1,6 +1,5 @@
 #include "platform/gdi/text_runs.h"
 
-#include "platform/core/codepage.h"
 #include "platform/gdi/font_mapper.h"
 
 #include <QPainter>
@@ -22,14 +21,12 @@ constexpr long long maxSideImagePixels = 16LL * 1024 * 1024;
 // Rasterised on black in white, on a surface of the format the canvas has, with room around
 // the cell for glyphs that reach out of it.
 std::optional<DrawnText> rasterise(const Font& font, const std::string& text) {
-    std::u16string utf16 = codepage::toUtf16(text);
-    QString string = QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
     const MappedFont& mapped = mapFont(font);
     if (mapped.font.pixelSize() >= outlinePixelSize)
         return std::nullopt;
     DrawnText drawn;
-    drawn.advance = mapped.metrics.horizontalAdvance(string);
-    drawn.cellHeight = mapped.metrics.height();
+    drawn.advance = textAdvance(mapped, text);
+    drawn.cellHeight = mapped.cellHeight;
     int margin = std::max(drawn.cellHeight, 1);
     long long width = std::max(drawn.advance, 0) + 2LL * margin;
     long long height = drawn.cellHeight + 2LL * margin;
@@ -41,9 +38,8 @@ std::optional<DrawnText> rasterise(const Font& font, const std::string& text) {
     side.fill(Qt::black);
     {
         QPainter painter(&side);
-        painter.setFont(mapped.font);
         painter.setPen(Qt::white);
-        painter.drawText(margin, margin + mapped.metrics.ascent(), string);
+        drawText(painter, mapped, margin, margin, text);
     }
     for (int y = 0; y < side.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(side.constScanLine(y));

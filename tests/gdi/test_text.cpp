@@ -7,6 +7,7 @@
 #include "platform/gdi/font_mapper.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -59,7 +60,8 @@ TEST_F(Text, JapaneseGlyphsAppearInTheTextColourInsideTheirCellOnly) {
     ASSERT_TRUE(draw("ポルメキア", 10, 20));
     const platform::gdi::MappedFont& font =
         platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET));
-    int cellRight = 10 + font.metrics.horizontalAdvance(QString::fromUtf8("ポルメキア"));
+    int cellRight =
+        10 + platform::gdi::textAdvance(font, platform::codepage::fromUtf8("ポルメキア"));
     int lit = 0;
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 200; ++x) {
@@ -72,7 +74,7 @@ TEST_F(Text, JapaneseGlyphsAppearInTheTextColourInsideTheirCellOnly) {
                 << "outside the cell at " << x << "," << y;
         }
     }
-    // Five katakana of about 18 pixels: a fallback box or a blank would light far fewer.
+    // Five katakana of 20 pixels: a fallback box or a blank would light far fewer.
     EXPECT_GT(lit, 150);
     // Each of the five glyphs has pixels in its own fifth of the cell.
     int fifth = (cellRight - 10) / 5;
@@ -159,16 +161,39 @@ TEST(FontMapper, WindowsJapaneseFacesAndMissingJapaneseFacesGetTheInstalledGothi
     }
 }
 
+// A face the mapper knows nothing of is matched against the installed face's own cell.
 TEST(FontMapper, PositiveHeightsMatchTheCellAndNegativeOnesTheCharacter) {
     for (int height : {8, 15, 20, 30, 40, 60, 300}) {
         SCOPED_TRACE(height);
-        QFont cell = platform::gdi::mapFont(logical(height, msGothic, SHIFTJIS_CHARSET)).font;
+        QFont cell = platform::gdi::mapFont(logical(height, "IPAGothic", SHIFTJIS_CHARSET)).font;
         EXPECT_LE(QFontMetrics(cell).height(), height);
         QFont larger = cell;
         larger.setPixelSize(cell.pixelSize() + 1);
         EXPECT_GT(QFontMetrics(larger).height(), height) << "the largest size that fits";
-        QFont character = platform::gdi::mapFont(logical(-height, msGothic, SHIFTJIS_CHARSET)).font;
+        QFont character =
+            platform::gdi::mapFont(logical(-height, "IPAGothic", SHIFTJIS_CHARSET)).font;
         EXPECT_EQ(character.pixelSize(), height);
+    }
+}
+
+// The Windows Gothic has no internal leading: its cell is its em, whichever way the height
+// is given, and its baseline sits 220/256 of the em down.
+TEST(FontMapper, TheWindowsGothicKeepsItsOwnCellWhateverStandsInForIt) {
+    struct Case {
+        int height;
+        int em;
+        int ascent;
+    };
+    const Case cases[] = {{15, 15, 13}, {20, 20, 17}, {-20, 20, 17}, {60, 60, 52}, {300, 300, 258}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        for (const std::string& face : {msGothic, std::string("MS Gothic")}) {
+            const platform::gdi::MappedFont& font =
+                platform::gdi::mapFont(logical(c.height, face, SHIFTJIS_CHARSET));
+            EXPECT_EQ(font.font.pixelSize(), c.em);
+            EXPECT_EQ(font.cellHeight, c.em);
+            EXPECT_EQ(font.ascent, c.ascent);
+        }
     }
 }
 
@@ -215,6 +240,128 @@ TEST_F(Text, RepeatedTextKeepsItsShapeAtAnotherPlaceColourAndClipped) {
             }
         EXPECT_EQ(differences, 0) << "offset " << offset.x() << "," << offset.y();
         SetTextColor(surface.dc, RGB(255, 0, 0));
+    }
+}
+
+} // namespace
+
+namespace {
+
+const std::string briefingLine = "何らかのミスでウランが空から降り注いでいる";
+const std::string statusLine = "レベル1　　スコア0";
+
+// Text drawn on a black surface with its cell at (margin, margin), and the box of what is not
+// black.
+class Ink {
+  public:
+    Ink(int height, const std::string& utf8, int mode, int width)
+        : surface(width + 2 * margin, std::abs(height) + 2 * margin) {
+        PatBlt(surface.dc, 0, 0, width + 2 * margin, std::abs(height) + 2 * margin, BLACKNESS);
+        HFONT font = makeFont(height, msGothic);
+        HGDIOBJ old = SelectObject(surface.dc, font);
+        SetBkMode(surface.dc, mode);
+        SetTextColor(surface.dc, RGB(255, 0, 0));
+        std::string bytes = platform::codepage::fromUtf8(utf8);
+        EXPECT_TRUE(
+            TextOutA(surface.dc, margin, margin, bytes.c_str(), static_cast<int>(bytes.size())));
+        SelectObject(surface.dc, old);
+        DeleteObject(font);
+        for (int y = 0; y < std::abs(height) + 2 * margin; ++y)
+            for (int x = 0; x < width + 2 * margin; ++x)
+                if (GetPixel(surface.dc, x, y) != 0)
+                    box |= QRect(x, y, 1, 1);
+    }
+
+    static constexpr int margin = 20;
+    NoLeaks noLeaks;
+    MemorySurface surface;
+    QRect box;
+};
+
+TEST(TextAdvance, EveryCharacterAdvancesAsInTheFaceAskedFor) {
+    // Double-byte characters advance one em, single-byte ones half an em; the cell is the em.
+    struct Case {
+        int height;
+        std::string text;
+        int advance;
+    };
+    const Case cases[] = {
+        {20, "ポルメキア", 100},
+        {20, "50!!", 40},
+        {20, statusLine, 180},
+        {20, briefingLine, 420},
+        {-20, statusLine, 180},
+        {40, "ポルメキア", 200},
+        {40, "50!!", 80},
+        {40, statusLine, 360},
+        {60, "スタート", 240},
+        {60, "50!!", 120},
+        {60, "（ハイスコア50点）", 540},
+        {300, "3", 150},
+        {300, "３点", 600},
+        {300, "レベル1", 1050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + c.text);
+        Ink opaque(c.height, c.text, OPAQUE, c.advance + 40);
+        EXPECT_EQ(opaque.box, QRect(Ink::margin, Ink::margin, c.advance, std::abs(c.height)))
+            << "the background fills the cell";
+        Ink transparent(c.height, c.text, TRANSPARENT, c.advance + 40);
+        EXPECT_TRUE(opaque.box.contains(transparent.box)) << "glyphs inside the cell";
+    }
+}
+
+TEST(TextAdvance, TheBriefingAndTheStatusLineAreAsWideAsWithTheFaceAskedFor) {
+    // Glyphs fill their cells but for their side bearings, less than half an em in all.
+    struct Case {
+        std::string text;
+        int advance;
+    };
+    for (const Case& c : {Case{briefingLine, 420}, Case{statusLine, 180}}) {
+        SCOPED_TRACE(c.text);
+        Ink ink(20, c.text, TRANSPARENT, c.advance + 40);
+        EXPECT_LE(ink.box.width(), c.advance);
+        EXPECT_GT(ink.box.width(), c.advance - 10);
+    }
+}
+
+// Text stamped from the kept runs has the pixels Qt draws for it straight onto the surface.
+TEST(TextRuns, TextFromTheRunsEqualsTextDrawnStraight) {
+    for (int height : {15, 20, 40, 60}) {
+        for (const std::string& text :
+             {briefingLine, statusLine, std::string("（ハイスコア50点）")}) {
+            SCOPED_TRACE(std::to_string(height) + " " + text);
+            std::string bytes = platform::codepage::fromUtf8(text);
+            const platform::gdi::MappedFont& font =
+                platform::gdi::mapFont(logical(height, msGothic, SHIFTJIS_CHARSET));
+            int width = platform::gdi::textAdvance(font, bytes) + 30, rows = height + 30;
+            QImage straight(width, rows, QImage::Format_RGB32);
+            straight.fill(Qt::black);
+            {
+                QPainter painter(&straight);
+                painter.setPen(QColor(255, 0, 0));
+                platform::gdi::drawText(painter, font, 13, 7, bytes);
+            }
+            NoLeaks noLeaks;
+            MemorySurface surface(width, rows);
+            PatBlt(surface.dc, 0, 0, width, rows, BLACKNESS);
+            HFONT logicalFont = makeFont(height, msGothic);
+            HGDIOBJ old = SelectObject(surface.dc, logicalFont);
+            SetBkMode(surface.dc, TRANSPARENT);
+            SetTextColor(surface.dc, RGB(255, 0, 0));
+            for (int time = 0; time < 2; ++time) {
+                ASSERT_TRUE(
+                    TextOutA(surface.dc, 13, 7, bytes.c_str(), static_cast<int>(bytes.size())));
+                int differences = 0;
+                for (int y = 0; y < rows; ++y)
+                    for (int x = 0; x < width; ++x)
+                        differences += GetPixel(surface.dc, x, y) !=
+                                       (straight.pixel(x, y) == 0xFFFF0000u ? RGB(255, 0, 0) : 0);
+                EXPECT_EQ(differences, 0) << "drawing " << time + 1;
+            }
+            SelectObject(surface.dc, old);
+            DeleteObject(logicalFont);
+        }
     }
 }
 
