@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace {
@@ -13,13 +14,21 @@ bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The file's whole content; binary streams, so the CR LF is the same bytes on every system.
+// Paths go to the streams as paths: on Windows they are wide, and fopen takes none.
+bool writeLine(std::ofstream& file, int score) {
+    char line[16];
+    int length = std::snprintf(line, sizeof line, "%d\r\n", score);
+    file.write(line, length);
+    file.close();
+    return !file.fail();
+}
+
 // Writes the line straight into the file, truncating it first.
 void writeInPlace(const std::filesystem::path& path, int score) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return;
-    std::fprintf(file, "%d\r\n", score);
-    std::fclose(file);
+    std::ofstream file(path, std::ios::binary);
+    if (file.is_open())
+        writeLine(file, score);
 }
 
 } // namespace
@@ -66,22 +75,19 @@ void writeBestScore(int score) {
         return writeInPlace(target, score); // a device or a directory: nothing of ours to keep
     if (fs::exists(status)) {
         // A file we may not write stays as it was.
-        std::FILE* probe = std::fopen(target.c_str(), "r+");
-        if (probe == nullptr)
+        if (!std::fstream(target, std::ios::in | std::ios::out).is_open())
             return;
-        std::fclose(probe);
     }
     // The new line goes to a file of its own first: a full disk must not cost the old best.
     fs::path fresh = target;
     fresh += ".new";
-    std::FILE* file = std::fopen(fresh.c_str(), "wb");
-    if (file == nullptr)
+    std::ofstream file(fresh, std::ios::binary);
+    if (!file.is_open())
         return writeInPlace(target, score);
-    bool written = std::fprintf(file, "%d\r\n", score) > 0;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
+    bool written = writeLine(file, score);
     if (written && fs::exists(status))
         fs::permissions(fresh, status.permissions(), error);
+    // Replaces the old file in one step on both systems (MoveFileEx's replacing form on Windows).
     if (written)
         fs::rename(fresh, target, error);
     if (!written || error)

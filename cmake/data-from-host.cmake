@@ -1,0 +1,30 @@
+# The pictures, sounds and icons of a Windows build are made by our generators built for the
+# host: the same command configures and builds the host's copy of this project in host/, only
+# as far as its data files, and copies them beside the program. The host needs what a Linux
+# build needs (scripts/install-deps.sh).
+include(ExternalProject)
+
+set(POLMEKIA_HOST_DIR ${CMAKE_BINARY_DIR}/host)
+set(POLMEKIA_HOST_DATA_DIR ${POLMEKIA_HOST_DIR}/bin)
+set(POLMEKIA_ICON_DIR ${POLMEKIA_HOST_DIR}/icons)
+
+# Under make the host's make shares the build's job slots.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(host_build "$(MAKE)" polmekia_data)
+else()
+    set(host_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target polmekia_data)
+endif()
+
+ExternalProject_Add(polmekia_host_data
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${POLMEKIA_HOST_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLMEKIA_TESTS=OFF
+    BUILD_COMMAND ${host_build}
+    # The host build knows when a generator or its output changed; ask it every time.
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+
+add_custom_target(polmekia_data ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${POLMEKIA_HOST_DATA_DIR} ${POLMEKIA_GAME_DIR}
+    DEPENDS polmekia_host_data
+    COMMENT "Copying the data files the host made")

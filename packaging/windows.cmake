@@ -1,0 +1,16 @@
+# The zip for players on Windows: one folder with the program, its pictures and sounds, and a
+# short text on how to start it. The game finds its data files in its working directory,
+# which is the program's folder when it is started from Explorer.
+install(TARGETS polmekia RUNTIME DESTINATION .)
+install(DIRECTORY ${POLMEKIA_HOST_DATA_DIR}/ DESTINATION .)
+
+# UTF-8 with CR LF, as Notepad opens it on the Windows versions the game runs on.
+set(players_text ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+configure_file(windows-readme.txt.in ${players_text} @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${players_text} DESTINATION .)
+
+include(package-basics.cmake)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows-x86_64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
