@@ -24,7 +24,8 @@ ExternalProject_Add(polmekia_host_data
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
 
+list(TRANSFORM POLMEKIA_DATA_FILES PREPEND ${POLMEKIA_HOST_DATA_DIR}/ OUTPUT_VARIABLE host_files)
 add_custom_target(polmekia_data ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${POLMEKIA_HOST_DATA_DIR} ${POLMEKIA_GAME_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${host_files} ${POLMEKIA_GAME_DIR}
     DEPENDS polmekia_host_data
     COMMENT "Copying the data files the host made")

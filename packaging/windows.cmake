@@ -2,7 +2,8 @@
 # short text on how to start it. The game finds its data files in its working directory,
 # which is the program's folder when it is started from Explorer.
 install(TARGETS polmekia RUNTIME DESTINATION .)
-install(DIRECTORY ${POLMEKIA_HOST_DATA_DIR}/ DESTINATION .)
+list(TRANSFORM POLMEKIA_DATA_FILES PREPEND ${POLMEKIA_GAME_DIR}/ OUTPUT_VARIABLE data_files)
+install(FILES ${data_files} DESTINATION .)
 
 # UTF-8 with CR LF, as Notepad opens it on the Windows versions the game runs on.
 set(players_text ${CMAKE_CURRENT_BINARY_DIR}/README.txt)

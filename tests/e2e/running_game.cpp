@@ -62,9 +62,10 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
         problem = "cannot make a temporary folder";
         return;
     }
+    std::string data = options.dataFolder.empty() ? POLMEKIA_GAME_DIR : options.dataFolder;
     if (options.linkDataFiles)
         for (const std::string& name : dataFiles())
-            fs::create_symlink(fs::path(POLMEKIA_GAME_DIR) / name, fs::path(home) / name);
+            fs::create_symlink(fs::path(data) / name, fs::path(home) / name);
     // Qt wants a private runtime folder and says so on every start without one.
     fs::path runtime = fs::path(home) / ".runtime";
     fs::create_directory(runtime);
@@ -106,8 +107,9 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
     }
     frame = *window;
     // The X window holds the menu bar above the client area, and any frame drawn around both.
-    int border = (frame.width() - clientSize.width()) / 2;
-    origin = QPoint(frame.left() + border, frame.bottom() + 1 - border - clientSize.height());
+    int border = (frame.width() - options.clientArea.width()) / 2;
+    origin =
+        QPoint(frame.left() + border, frame.bottom() + 1 - border - options.clientArea.height());
 }
 
 RunningGame::~RunningGame() {

@@ -32,7 +32,9 @@ struct GameOptions {
     std::vector<std::string> command;     // empty: the game built beside the tests
     std::vector<std::string> environment; // over the defaults, as Launch::environment
     bool linkDataFiles = true;            // into the new working folder
+    std::string dataFolder;               // where those are; empty: beside the built game
     bool trace = false;                   // the layer's trace, for trace()
+    QSize clientArea = clientSize;        // the whole client area, as the windowing lays it out
 };
 
 class RunningGame {

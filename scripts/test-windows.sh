@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Windows zip and tests the program in it under Wine and Xvfb, unpacked as a player
+# would, with a fresh Wine prefix and a Japanese locale of its own: both live in a temporary
+# folder that goes when the script ends, however it ends. The system's locales stay untouched.
+#   scripts/test-windows.sh [GoogleTest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps-windows.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+# The tests drive the window with the end-to-end tests' tools and compare with headless runs.
+cmake --preset default >/dev/null
+cmake --build --preset default --target test_wine
+
+export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
+work=$(mktemp -d "${TMPDIR:-/tmp}/polmekia-wine-XXXXXX")
+export WINEPREFIX=$work/prefix
+finish() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# Wine gives a program the ANSI code page of its locale, and the game's text is code page 932.
+mkdir "$work/locale"
+localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
+export LOCPATH=$work/locale
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+zips=("$PWD"/build/windows/polmekia-*-windows-x86_64.zip)
+(cd "$work" && cmake -E tar xf "${zips[0]}")
+export POLMEKIA_WINDOWS_GAME=$work/$(basename "${zips[0]}" .zip)
+
+# Making the prefix takes many seconds; made once here, no test waits for it.
+env -u DISPLAY "$WINELOADER" wineboot -i
+"$WINESERVER" -w
+build/default/tests/wine/test_wine "$@"
