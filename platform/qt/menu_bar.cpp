@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QString>
 
 namespace platform::desktop {
@@ -24,6 +25,15 @@ QMenuBar* buildMenuBar(const res::Menu& menu, HWND window, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     // Keeps the bar inside the window on desktops that would move it to a global menu.
     bar->setNativeMenuBar(false);
+    // A disabled window's menu bar is drawn as before and only takes no input: the owner of a
+    // modal box is disabled while it is open, and Qt would grey its menu bar.
+    QPalette palette = bar->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        auto colourRole = static_cast<QPalette::ColorRole>(role);
+        palette.setBrush(QPalette::Disabled, colourRole,
+                         palette.brush(QPalette::Active, colourRole));
+    }
+    bar->setPalette(palette);
     for (const res::MenuPopup& popup : menu.popups) {
         QMenu* qmenu = bar->addMenu(label(popup.label));
         for (const res::MenuItem& item : popup.items) {

@@ -157,14 +157,19 @@ void RunningGame::key(const std::string& keys) {
     xdotool({"key", keys});
 }
 
-std::vector<QRect> RunningGame::menuTitles() {
-    // The bar lies right above the client area, dark text on a light ground.
+QRect RunningGame::menuBar() {
+    // The bar lies right above the client area, a light ground.
     QImage screen = server->capture();
     int top = origin.y();
     while (top > 0 && origin.y() - top < 40 && qGray(screen.pixel(origin.x() + 2, top - 1)) > 160)
         --top;
-    QRect bar(origin.x(), top, clientSize.width(), origin.y() - top);
-    QImage pixels = screen.copy(bar);
+    return QRect(origin.x(), top, clientSize.width(), origin.y() - top);
+}
+
+std::vector<QRect> RunningGame::menuTitles() {
+    // Titles are dark text on the bar's light ground.
+    QRect bar = menuBar();
+    QImage pixels = server->capture(bar);
     auto dark = [&](int x) {
         for (int y = 0; y < pixels.height(); ++y)
             if (qGray(pixels.pixel(x, y)) < 100)
@@ -194,22 +199,23 @@ std::string RunningGame::chooseFromMenu(size_t menu) {
     std::vector<XServer::TopLevel> before = server->topLevels();
     clickScreen(titles[menu].center());
     std::optional<QRect> popup;
-    bool opened = waitFor(
-        [&] {
-            for (const XServer::TopLevel& window : server->topLevels()) {
-                bool known = false;
-                for (const XServer::TopLevel& old : before)
-                    known = known || old.frame == window.frame;
-                if (!known && window.frame.width() > 10 && window.frame.height() > 10)
-                    popup = window.frame;
-            }
-            return popup.has_value();
-        },
-        3s);
+    bool opened = waitFor([&] { return (popup = newPopup(before)).has_value(); }, 3s);
     if (!opened)
         return report("no menu popped up under title " + std::to_string(menu));
     clickScreen(popup->center());
     return {};
+}
+
+std::optional<QRect> RunningGame::newPopup(const std::vector<XServer::TopLevel>& before) const {
+    std::optional<QRect> popup;
+    for (const XServer::TopLevel& window : server->topLevels()) {
+        bool known = false;
+        for (const XServer::TopLevel& old : before)
+            known = known || old.frame == window.frame;
+        if (!known && window.frame.width() > 10 && window.frame.height() > 10)
+            popup = window.frame;
+    }
+    return popup;
 }
 
 QImage RunningGame::client() {

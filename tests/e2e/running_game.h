@@ -60,8 +60,11 @@ class RunningGame {
     void clickHere();
     void clickScreen(QPoint screen);
     void key(const std::string& keys); // xdotool's syntax: "alt+question", "Escape"
-    // The titles on the menu bar, left to right, in screen pixels.
+    // The menu bar above the client area, and the titles on it, left to right, in screen pixels.
+    QRect menuBar();
     std::vector<QRect> menuTitles();
+    // A window of more than a few pixels that is not among `before`, as a popup menu is.
+    std::optional<QRect> newPopup(const std::vector<XServer::TopLevel>& before) const;
     // Clicks menu title `menu` (0 first) and then the one item of its popup; an empty string
     // when both clicks were made, else the failure report.
     std::string chooseFromMenu(size_t menu);

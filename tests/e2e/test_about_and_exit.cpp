@@ -114,6 +114,46 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
     }
 }
 
+// A disabled owner's menu bar looks as it did; it only takes no input while the box is open.
+TEST(AboutBoxTest, TheMenuBarStaysDrawnAndOpensNothingWhileTheBoxIsOpen) {
+    RunningGame game;
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    ASSERT_TRUE(game.waitForClient(titleStill, 15s)) << game.report("no still title");
+    game.moveTo({20, 20});
+    const QImage titleUnder = game.x().capture();
+    QRect bar = game.menuBar();
+    std::vector<QRect> titles = game.menuTitles();
+    ASSERT_FALSE(titles.empty()) << game.report("the menu bar shows no title");
+    const QImage before = game.x().capture(bar);
+
+    game.key("alt+question");
+    std::optional<QRect> box;
+    ASSERT_TRUE(
+        RunningGame::waitFor([&] { return (box = game.x().window(aboutTitle)).has_value(); }, 10s))
+        << game.report("no About box");
+    // Circles come from the box's timer, well after the owner was disabled and repainted.
+    ASSERT_TRUE(
+        RunningGame::waitFor([&] { return circlePixels(game, bandOf(*box), titleUnder) > 0; }, 10s))
+        << game.report("no circle appeared in the About box's band");
+    QImage during = game.x().capture(bar);
+    int changed = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            changed += during.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(changed, 0) << game.report("menu bar pixels changed when the box opened");
+
+    std::vector<XServer::TopLevel> windows = game.x().topLevels();
+    game.clickScreen(titles[0].center());
+    // Keys go to the window under the pointer: Escape closes the box, or the popup that the
+    // click would have opened; either way it comes after the click.
+    game.moveTo(box->center() - game.clientOrigin());
+    game.key("Escape");
+    bool closed = RunningGame::waitFor([&] { return !game.x().window(aboutTitle); }, 10s);
+    EXPECT_FALSE(game.newPopup(windows)) << game.report("the click on the menu opened it");
+    EXPECT_TRUE(closed) << game.report(
+        "Escape did not close the About box: a popup opened by the click may have taken it");
+}
+
 struct ExitWay {
     const char* name;
     std::function<std::string(RunningGame&)> choose;
