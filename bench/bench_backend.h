@@ -2,12 +2,12 @@
 // side that does nothing, so that only the layer's own work is timed.
 #pragma once
 
-#include "platform/core/backend.h"
+#include "platform/core/empty_backend.h"
 
 #include <chrono>
 #include <thread>
 
-struct BenchBackend : platform::Backend {
+struct BenchBackend : platform::EmptyBackend {
     platform::Micros now() override {
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
@@ -17,15 +17,4 @@ struct BenchBackend : platform::Backend {
         if (deadline > now())
             std::this_thread::sleep_for(std::chrono::microseconds(deadline - now()));
     }
-    void createWindow(const platform::NativeWindowParams&) override {}
-    void showWindow(HWND, bool) override {}
-    void destroyWindow(HWND) override {}
-    void presentWindow(HWND) override {}
-    void enableWindow(HWND, bool) override {}
-    void setFocusControl(HWND, int) override {}
-    void setCursorHidden(bool) override {}
-    void setCursorPos(POINT screen) override { pointer = screen; }
-    POINT cursorPos() override { return pointer; }
-
-    POINT pointer{};
 };

@@ -52,7 +52,9 @@ class Backend {
     virtual void enableWindow(HWND window, bool enabled) = 0;
     virtual void setFocusControl(HWND dialog, int controlId) = 0;
     virtual void setCursorHidden(bool hidden) = 0;
-    virtual void setCursorPos(POINT screen) = 0;
+    // Moves the pointer. True when the window system reports the jump as a motion of its own;
+    // otherwise USER posts the WM_MOUSEMOVE that Win32 sends for it.
+    virtual bool setCursorPos(POINT screen) = 0;
     virtual POINT cursorPos() = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/core/backend.h"
+#include "platform/core/empty_backend.h"
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
@@ -19,9 +19,11 @@ namespace {
 
 // A virtual clock and a scripted pointer and keyboard. Events are taken from the script only
 // when the program waits for input, so each one meets a settled program.
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public EmptyBackend {
   public:
-    HeadlessBackend(ScriptReader& script, const HeadlessRun& run) : script(script), run(run) {}
+    HeadlessBackend(ScriptReader& script, const HeadlessRun& run) : script(script), run(run) {
+        pointer = {640, 512};
+    }
 
     Micros now() override { return clock; }
 
@@ -49,23 +51,6 @@ class HeadlessBackend : public Backend {
                 return;
         }
     }
-
-    void createWindow(const NativeWindowParams&) override {}
-    void showWindow(HWND, bool) override {}
-    void destroyWindow(HWND) override {}
-    void presentWindow(HWND) override {}
-    void enableWindow(HWND, bool) override {}
-    void setFocusControl(HWND, int) override {}
-    void setCursorHidden(bool) override {}
-
-    void setCursorPos(POINT screen) override {
-        pointer = screen;
-        POINT client;
-        if (HWND window = user::clientWindowAt(screen, &client))
-            user::postInput(window, WM_MOUSEMOVE, 0, position(client));
-    }
-
-    POINT cursorPos() override { return pointer; }
 
   private:
     static LPARAM position(POINT client) { return makeLParam(client.x, client.y); }
@@ -145,7 +130,6 @@ class HeadlessBackend : public Backend {
     Micros clock = 0;
     bool waiting = false;
     Micros waitEnd = 0;
-    POINT pointer{640, 512};
 };
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "platform/qt/desktop_backend.h"
 
-#include "platform/core/win32_facts.h"
 #include "platform/qt/native_window.h"
-#include "platform/user/window_system.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -104,18 +102,15 @@ void DesktopBackend::setCursorHidden(bool hidden) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void DesktopBackend::setCursorPos(POINT screen) {
+bool DesktopBackend::setCursorPos(POINT screen) {
     QPoint target(screen.x, screen.y);
-    if (QCursor::pos() != target) {
-        // The window system reports the jump as an ordinary motion, which the client widget
-        // turns into WM_MOUSEMOVE.
-        QCursor::setPos(target);
-        return;
-    }
-    // No motion comes for a jump to where the pointer already is; Win32 still sends a move.
-    POINT client;
-    if (HWND window = user::clientWindowAt(screen, &client))
-        user::postInput(window, WM_MOUSEMOVE, 0, makeLParam(client.x, client.y));
+    // No motion comes for a jump to where the pointer already is.
+    if (QCursor::pos() == target)
+        return false;
+    // The window system reports the jump as an ordinary motion, which the client widget turns
+    // into WM_MOUSEMOVE.
+    QCursor::setPos(target);
+    return true;
 }
 
 POINT DesktopBackend::cursorPos() {

@@ -28,7 +28,7 @@ class DesktopBackend : public Backend {
     void enableWindow(HWND window, bool enabled) override;
     void setFocusControl(HWND dialog, int controlId) override;
     void setCursorHidden(bool hidden) override;
-    void setCursorPos(POINT screen) override;
+    bool setCursorPos(POINT screen) override;
     POINT cursorPos() override;
 
     // The native window of a HWND; null for an unknown one.

@@ -1,6 +1,8 @@
 #include "platform/user/cursor.h"
 #include "platform/core/backend.h"
 #include "platform/core/trace.h"
+#include "platform/core/win32_facts.h"
+#include "platform/user/window_system.h"
 
 namespace platform::user {
 
@@ -29,7 +31,12 @@ int WINAPI ShowCursor(BOOL show) {
 
 BOOL WINAPI SetCursorPos(int x, int y) {
     trace::call("SetCursorPos", x, y);
-    backend().setCursorPos({x, y});
+    POINT screen{x, y};
+    // Win32 sends a move for every jump, even one to where the pointer already is.
+    POINT client;
+    if (!backend().setCursorPos(screen))
+        if (HWND window = user::clientWindowAt(screen, &client))
+            user::postInput(window, WM_MOUSEMOVE, 0, makeLParam(client.x, client.y));
     return TRUE;
 }
 

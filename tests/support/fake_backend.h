@@ -2,7 +2,7 @@
 // of the native side.
 #pragma once
 
-#include "platform/core/backend.h"
+#include "platform/core/empty_backend.h"
 
 #include <functional>
 #include <vector>
@@ -10,7 +10,7 @@
 // Thrown by the fake when the core would block with nothing to deliver.
 struct NothingToWaitFor {};
 
-struct FakeBackend : platform::Backend {
+struct FakeBackend : platform::EmptyBackend {
     platform::Micros clock = 0;
     // Until this time the clock may run to a timer's deadline; past it, waiting throws.
     platform::Micros runUntil = 0;
@@ -18,7 +18,6 @@ struct FakeBackend : platform::Backend {
     std::function<void()> onWait;
     std::vector<std::pair<HWND, bool>> enabled;
     bool cursorHidden = false;
-    POINT pointer{};
 
     platform::Micros now() override { return clock; }
     void wait(platform::Micros deadline) override {
@@ -33,13 +32,6 @@ struct FakeBackend : platform::Backend {
         if (deadline > clock)
             clock = deadline;
     }
-    void createWindow(const platform::NativeWindowParams&) override {}
-    void showWindow(HWND, bool) override {}
-    void destroyWindow(HWND) override {}
-    void presentWindow(HWND) override {}
     void enableWindow(HWND window, bool on) override { enabled.push_back({window, on}); }
-    void setFocusControl(HWND, int) override {}
     void setCursorHidden(bool hidden) override { cursorHidden = hidden; }
-    void setCursorPos(POINT screen) override { pointer = screen; }
-    POINT cursorPos() override { return pointer; }
 };

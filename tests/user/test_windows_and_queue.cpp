@@ -225,3 +225,24 @@ TEST_F(WindowsAndQueue, ShowCursorKeepsTheDisplayCounter) {
 }
 
 } // namespace
+
+// A backend without a window system of its own reports no motion: the move comes from USER,
+// also for a jump to where the pointer already is.
+TEST_F(WindowsAndQueue, SetCursorPosSendsAMoveWhereThePointerLands) {
+    POINT origin = platform::user::clientOrigin(window);
+    for (int round = 0; round < 2; ++round) {
+        received.clear();
+        SetCursorPos(origin.x + 12, origin.y + 34);
+        pump(fake.clock);
+        EXPECT_EQ(received, (std::vector<std::string>{"MOVE 12,34"})) << "round " << round;
+    }
+    POINT pointer{};
+    EXPECT_TRUE(GetCursorPos(&pointer));
+    EXPECT_EQ(pointer.x, origin.x + 12);
+    EXPECT_EQ(pointer.y, origin.y + 34);
+
+    received.clear();
+    SetCursorPos(origin.x - 200, origin.y - 200); // outside every client area
+    pump(fake.clock);
+    EXPECT_TRUE(received.empty());
+}
