@@ -89,6 +89,15 @@ TEST_F(RcCompile, FaultsPrintFileAndLineAndWriteNothing) {
     }
 }
 
+// The rename fails onto a folder: the temporary file goes too.
+TEST_F(RcCompile, AFailedWriteLeavesNoTemporaryFile) {
+    write(root / "app.rc", "STRINGTABLE { 1 \"x\" }\n");
+    fs::create_directories(root / "out.cpp");
+    EXPECT_EQ(run("-o " + (root / "out.cpp").string() + " " + (root / "app.rc").string()), 1);
+    EXPECT_EQ(messages, (root / "out.cpp").string() + ": cannot be written\n");
+    EXPECT_FALSE(fs::exists(root / "out.cpp.tmp"));
+}
+
 TEST_F(RcCompile, MisuseShowsUsage) {
     for (const char* arguments : {"", "script.rc", "-o out.cpp", "-o out.cpp a.rc b.rc",
                                   "--variable 9lives -o out.cpp a.rc", "--frobnicate -o x a.rc"}) {

@@ -69,4 +69,11 @@ TEST(WaveFile, WritesTheBytesToDisk) {
     EXPECT_FALSE(soundgen::writeWave("/nonexistent-folder/x.wav", samples, 44100));
 }
 
+// A few bytes stay in the stream's buffer until the file is closed.
+TEST(WaveFile, AFullDiskIsAFailure) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(soundgen::writeBytes("/dev/full", {1, 2, 3}));
+}
+
 } // namespace

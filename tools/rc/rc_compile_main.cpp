@@ -74,16 +74,17 @@ std::optional<std::string> readText(const std::string& path) {
     return text.str();
 }
 
-// Written beside the target and renamed over it, so a build never sees half a file.
+// Written beside the target and renamed over it, so a build never sees half a file; what
+// fails on the way leaves nothing behind.
 bool writeFile(const std::string& path, const std::string& text) {
     std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file.fail() && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
 }
 
 std::string folderOf(const std::string& path) {

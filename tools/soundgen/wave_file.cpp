@@ -52,7 +52,10 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    // A small file sits in the stream's buffer until the close, which is where a full disk
+    // shows.
+    file.close();
+    return !file.fail();
 }
 
 } // namespace soundgen
