@@ -13,6 +13,11 @@ namespace platform::diag {
 // SDL's audio output (dummy driver), unless the environment chose otherwise.
 void initForTests();
 
+// Forgets every window and class, timer, queued message, GDI object and context, loaded sound
+// and open sequencer, and the pointer's display counter, as at start-up; the test main calls it
+// after each test suite, so that a suite finds the layer as a fresh process would.
+void resetLayer();
+
 // Live GDI objects (pens, brushes, fonts, bitmaps) and device contexts.
 size_t liveGdiObjects();
 size_t liveDcs();

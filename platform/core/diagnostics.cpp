@@ -2,6 +2,10 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/cursor.h"
+#include "platform/user/messages.h"
+#include "platform/user/timers.h"
+#include "platform/user/window.h"
+#include "platform/winmm/winmm_internal.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +31,17 @@ void initForTests() {
     static char name[] = "polmekia-test";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv); // lives for the whole run, like the real program's
+}
+
+void resetLayer() {
+    user::resetWindows();
+    user::resetTimers();
+    user::resetQueue();
+    user::resetCursor();
+    gdi::resetContexts();
+    gdi::resetObjects();
+    winmm::releaseWaves();
+    winmm::releaseSequencers();
 }
 
 size_t liveGdiObjects() {

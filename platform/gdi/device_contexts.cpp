@@ -92,6 +92,11 @@ size_t liveDcCount() {
     return contexts.size();
 }
 
+void resetContexts() {
+    while (!contexts.empty())
+        removeContext(toHandle<HDC>(contexts.begin()->first));
+}
+
 } // namespace platform::gdi
 
 using namespace platform;

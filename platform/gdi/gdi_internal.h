@@ -27,4 +27,8 @@ QImage* bitmapSurface(HBITMAP bitmap);
 size_t liveObjectCount();
 size_t liveDcCount();
 
+// Frees every context, then every object but the stock ones, as at start-up.
+void resetContexts();
+void resetObjects();
+
 } // namespace platform::gdi

@@ -80,6 +80,11 @@ size_t liveObjectCount() {
     return objects.size() - stockCount;
 }
 
+void resetObjects() {
+    for (auto at = objects.begin(); at != objects.end();)
+        at = at->second.stock ? std::next(at) : objects.erase(at);
+}
+
 } // namespace platform::gdi
 
 using namespace platform;

@@ -15,6 +15,10 @@ int cursorDisplayCount() {
     return displayCount;
 }
 
+void resetCursor() {
+    displayCount = 0;
+}
+
 } // namespace platform::user
 
 using namespace platform;

@@ -108,6 +108,15 @@ void repostQuit(int exitCode) {
     quitCode = exitCode;
 }
 
+void resetQueue() {
+    posted.clear();
+    input.clear();
+    quitPending = false;
+    quitCode = 0;
+    lastKey = {};
+    lastKeyCharacter = 0;
+}
+
 bool hasPendingInput() {
     return !input.empty() || !posted.empty();
 }

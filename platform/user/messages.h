@@ -12,5 +12,7 @@ void repostQuit(int exitCode);
 // TranslateMessage and DispatchMessageA without the trace, for the layer's own loops.
 BOOL translateMessage(const MSG* message);
 LRESULT dispatchMessage(const MSG* message);
+// Empties the queue and forgets a pending quit and the last key.
+void resetQueue();
 
 } // namespace platform::user

@@ -57,6 +57,11 @@ void killWindowTimers(HWND window) {
                  timers.end());
 }
 
+void resetTimers() {
+    timers.clear();
+    lastThreadTimerId = 0;
+}
+
 } // namespace platform::user
 
 using namespace platform;

@@ -13,5 +13,7 @@ std::optional<MSG> takeDueTimer(Micros now);
 // When the next timer falls due; -1 when there is none.
 Micros nextTimerDue();
 void killWindowTimers(HWND window);
+// Kills every timer and starts the thread timers' ids again.
+void resetTimers();
 
 } // namespace platform::user

@@ -108,6 +108,14 @@ void destroyWindow(HWND handle) {
         firstMainWindow = nullptr;
 }
 
+void resetWindows() {
+    for (const auto& [id, window] : windows)
+        gdi::windowDestroyed(window->handle);
+    windows.clear();
+    classes.clear();
+    firstMainWindow = nullptr;
+}
+
 LRESULT sendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = findWindow(handle);
     if (window == nullptr || window->proc == nullptr)

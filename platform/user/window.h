@@ -60,6 +60,8 @@ Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT 
                   bool isDialog);
 // Sends WM_DESTROY and WM_NCDESTROY and removes the record.
 void destroyWindow(HWND window);
+// Forgets every window, with their contexts, and every class, sending nothing: as at start-up.
+void resetWindows();
 
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -118,9 +118,6 @@ class DesktopTest : public testing::Test {
     static void SetUpTestSuite() {
         platform::setBackend(&backend());
         platform::res::setModule(&resources());
-        static bool registered = false;
-        if (registered)
-            return;
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = recordingProc;
@@ -129,8 +126,7 @@ class DesktopTest : public testing::Test {
         windowClass.lpszMenuName = MAKEINTRESOURCEA(menuId);
         windowClass.lpszClassName = "DESKTOPTEST";
         windowClass.hIcon = LoadIconA(platform::programInstance(), MAKEINTRESOURCEA(iconId));
-        registered = RegisterClassExA(&windowClass) != 0;
-        ASSERT_TRUE(registered);
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
     }
 
     void SetUp() override {

@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Each suite finds the layer as a fresh process would, so that a binary passes run again in
+// one process (--gtest_repeat) and in any order (--gtest_shuffle).
+class FreshLayerPerSuite : public testing::EmptyTestEventListener {
+    void OnTestSuiteEnd(const testing::TestSuite&) override { platform::diag::resetLayer(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     platform::diag::initForTests();
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshLayerPerSuite);
     return RUN_ALL_TESTS();
 }
