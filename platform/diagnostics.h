@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform::diag {
@@ -28,5 +29,7 @@ int cursorDisplayCount();
 // The pixels of a memory context's selected bitmap, as PNG.
 bool saveDcPng(HDC dc, const std::string& path);
 bool saveBitmapPng(HBITMAP bitmap, const std::string& path);
+// An FNV-1a hash, a pixel at a time, of the pixels a context draws on; 0 for a context without any.
+uint64_t dcPixelHash(HDC dc);
 
 } // namespace platform::diag

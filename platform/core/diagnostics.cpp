@@ -65,4 +65,17 @@ bool saveBitmapPng(HBITMAP bitmap, const std::string& path) {
     return image != nullptr && image->save(QString::fromStdString(path), "PNG");
 }
 
+uint64_t dcPixelHash(HDC dc) {
+    const QImage* image = gdi::dcSurface(dc);
+    if (image == nullptr)
+        return 0;
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (int y = 0; y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(y));
+        for (int x = 0; x < image->width(); ++x)
+            hash = (hash ^ row[x]) * 0x100000001b3u;
+    }
+    return hash;
+}
+
 } // namespace platform::diag

@@ -1,6 +1,7 @@
 // PatBlt and BitBlt: raster operations written on the pixel rows, bitwise per channel, clipped
 // to both surfaces. The main canvas goes through here every frame, so no painter is involved.
 #include "platform/core/trace.h"
+#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
 
@@ -74,6 +75,8 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
     height = std::min({height, target.height() - y, sourceSurface.height() - sourceY});
     if (width <= 0 || height <= 0)
         return;
+    DrawnRows written(target);
+    written.cover(x, y, x + width, y + height);
     // Writing detaches the target from any image it shares pixels with, before reading.
     target.bits();
     QImage copy;

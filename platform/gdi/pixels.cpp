@@ -1,15 +1,15 @@
 #include "platform/gdi/pixels.h"
 
+#include "platform/gdi/drawn_rows.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace platform::gdi {
 
-namespace {
-
 // A plain store loop is not vectorised at -O2 and costs about 1.5 ms for the 1200 x 800
 // canvas; doubling copies through memcpy cost a sixth of that.
-void fillSpan(QRgb* row, size_t count, QRgb pixel) {
+void fillRow(QRgb* row, size_t count, QRgb pixel) {
     size_t filled = std::min<size_t>(count, 16);
     std::fill(row, row + filled, pixel);
     while (filled < count) {
@@ -19,7 +19,22 @@ void fillSpan(QRgb* row, size_t count, QRgb pixel) {
     }
 }
 
-} // namespace
+void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pixel) {
+    auto count = static_cast<size_t>(right - left);
+    // One detach check for the whole fill, then plain row arithmetic.
+    uchar* bits = surface.bits();
+    qsizetype stride = surface.bytesPerLine();
+    auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + left; };
+    if (count <= 16) { // columns and short runs: stores beat copies
+        for (int y = top; y < bottom; ++y)
+            std::fill(rowAt(y), rowAt(y) + count, pixel);
+        return;
+    }
+    QRgb* first = rowAt(top);
+    fillRow(first, count, pixel);
+    for (int y = top + 1; y < bottom; ++y)
+        std::memcpy(rowAt(y), first, count * sizeof(QRgb));
+}
 
 void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
                 QRgb pixel) {
@@ -29,20 +44,14 @@ void fillPixels(QImage& surface, long long left, long long top, long long right,
     bottom = std::min<long long>(bottom, surface.height());
     if (left >= right || top >= bottom)
         return;
-    auto count = static_cast<size_t>(right - left);
-    // One detach check for the whole fill, then plain row arithmetic.
-    uchar* bits = surface.bits();
-    qsizetype stride = surface.bytesPerLine();
-    auto rowAt = [&](long long y) { return reinterpret_cast<QRgb*>(bits + y * stride) + left; };
-    if (count <= 16) { // columns and short runs: stores beat copies
-        for (long long y = top; y < bottom; ++y)
-            std::fill(rowAt(y), rowAt(y) + count, pixel);
+    if (left == 0 && top == 0 && right == surface.width() && bottom == surface.height()) {
+        fillWhole(surface, pixel);
         return;
     }
-    QRgb* first = rowAt(top);
-    fillSpan(first, count, pixel);
-    for (long long y = top + 1; y < bottom; ++y)
-        std::memcpy(rowAt(y), first, count * sizeof(QRgb));
+    DrawnRows drawn(surface);
+    fillRows(surface, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+             static_cast<int>(bottom), pixel);
+    drawn.cover(left, top, right, bottom);
 }
 
 } // namespace platform::gdi

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRgb>
+#include <cstddef>
 
 namespace platform::gdi {
 
@@ -19,5 +20,9 @@ inline COLORREF toColorref(QRgb pixel) {
 // Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface.
 void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
                 QRgb pixel);
+
+// The same without clipping or remembering what was drawn: the caller does both.
+void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pixel);
+void fillRow(QRgb* row, size_t count, QRgb pixel);
 
 } // namespace platform::gdi

@@ -1,6 +1,7 @@
 // Rectangle, Ellipse and LineTo with Win32's pixel conventions: the right and bottom edges of a
 // figure and the end point of a line are left out.
 #include "platform/core/trace.h"
+#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
@@ -85,6 +86,8 @@ void drawThinLine(QImage& surface, POINT from, POINT to, QRgb pixel) {
     }
     long long stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
     long long error = dx + dy;
+    DrawnRows written(surface);
+    written.cover(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
     for (long long i = 0; i < steps; ++i) {
         plot(surface, x0, y0, pixel);
         long long twice = 2 * error;

@@ -1,5 +1,6 @@
 // TextOutA: code page 932 bytes drawn with the selected font, (x, y) the cell's top-left.
 #include "platform/core/trace.h"
+#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
@@ -28,6 +29,7 @@ void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
 
 // The runs clipped to the surface, written in the text colour.
 void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
+    DrawnRows written(surface);
     uchar* bits = surface.bits();
     qsizetype stride = surface.bytesPerLine();
     long long width = surface.width(), height = surface.height();
@@ -39,6 +41,7 @@ void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel
             continue;
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
+        written.cover(left, row, right, row + 1);
     }
 }
 

@@ -1,28 +1,36 @@
-// polmekia-replay SCRIPT [--trace]: runs the whole program headless, on a virtual clock, with
-// input from the script.
+// polmekia-replay SCRIPT [--trace] [--canvas-hash]: runs the whole program headless, on a
+// virtual clock, with input from the script. --canvas-hash ends each state line with a hash of
+// the main canvas's pixels, to compare the frames of two builds.
+#include "draw/canvas.h"
+#include "platform/diagnostics.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
 #include "tools/replay/game_state.h"
 
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
     platform::HeadlessRun run;
     std::string scriptPath;
+    bool canvasHash = false;
     bool usable = argc >= 2;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--trace")
             run.trace = true;
+        else if (argument == "--canvas-hash")
+            canvasHash = true;
         else if (scriptPath.empty())
             scriptPath = argument;
         else
             usable = false;
     }
     if (!usable || scriptPath.empty()) {
-        std::cerr << "usage: polmekia-replay SCRIPT [--trace]  (SCRIPT - reads standard input)"
+        std::cerr << "usage: polmekia-replay SCRIPT [--trace] [--canvas-hash]  (SCRIPT - reads "
+                     "standard input)"
                   << std::endl;
         return 2;
     }
@@ -36,5 +44,11 @@ int main(int argc, char** argv) {
     }
     run.script = scriptPath == "-" ? &std::cin : &file;
     run.state = gameStateLine;
+    if (canvasHash)
+        run.state = [] {
+            std::ostringstream hash;
+            hash << std::hex << platform::diag::dcPixelHash(mainCanvas.memoryDc);
+            return gameStateLine() + " canvasHash=" + hash.str();
+        };
     return platform::runHeadless(run, programResources);
 }

@@ -1,0 +1,109 @@
+// A fill of a whole surface must leave every pixel in its colour, whatever was drawn since the
+// last one and however it was drawn: the layer's own calls, or pixels written behind its back.
+#include "surface_fixture.h"
+
+#include "platform/gdi/gdi_internal.h"
+
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int width = 40;
+constexpr int height = 30;
+
+// Pixels of the surface that are not white.
+int stray(HDC dc) {
+    const QImage& surface = *platform::gdi::dcSurface(dc);
+    int count = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            count += (surface.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    return count;
+}
+
+void withRedBrush(HDC dc, const std::function<void()>& draw) {
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ previous = SelectObject(dc, brush);
+    draw();
+    SelectObject(dc, previous);
+    DeleteObject(brush);
+}
+
+struct Drawing {
+    const char* name;
+    std::function<void(HDC)> draw;
+};
+
+const Drawing drawings[] = {
+    {"part fill", [](HDC dc) { PatBlt(dc, 3, 4, 10, 5, BLACKNESS); }},
+    {"rectangle", [](HDC dc) { withRedBrush(dc, [&] { Rectangle(dc, -5, 20, 12, 40); }); }},
+    {"ellipse past the edges",
+     [](HDC dc) { withRedBrush(dc, [&] { Ellipse(dc, -20, -20, 60, 50); }); }},
+    {"steep line",
+     [](HDC dc) {
+         MoveToEx(dc, 38, 1, nullptr);
+         LineTo(dc, 2, 29);
+     }},
+    {"text", [](HDC dc) { TextOutA(dc, 30, 5, "Wg", 2); }},
+    {"copy",
+     [](HDC dc) {
+         MemorySurface source(8, 8);
+         PatBlt(source.dc, 0, 0, 8, 8, BLACKNESS);
+         BitBlt(dc, 35, 25, 8, 8, source.dc, 0, 0, SRCCOPY);
+     }},
+    {"blue fill of the whole",
+     [](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+         HGDIOBJ previous = SelectObject(dc, brush);
+         PatBlt(dc, 0, 0, width, height, PATCOPY);
+         SelectObject(dc, previous);
+         DeleteObject(brush);
+     }},
+    {"painter on the pixels",
+     [](HDC dc) { QPainter(platform::gdi::dcSurface(dc)).fillRect(5, 5, 3, 3, Qt::green); }},
+    {"pixels written straight",
+     [](HDC dc) { reinterpret_cast<QRgb*>(platform::gdi::dcSurface(dc)->scanLine(17))[9] = 0; }},
+    {"a copy of the image kept",
+     [](HDC dc) {
+         QImage kept = *platform::gdi::dcSurface(dc);
+         PatBlt(dc, 0, 0, 2, 2, BLACKNESS);
+         kept.fill(Qt::black);
+     }},
+};
+
+TEST(WholeFill, CoversWhateverWasDrawnSinceTheLastOne) {
+    NoLeaks noLeaks;
+    MemorySurface surface(width, height);
+    for (int round = 0; round < 2; ++round) {
+        for (const Drawing& drawing : drawings) {
+            SCOPED_TRACE(drawing.name);
+            drawing.draw(surface.dc);
+            ASSERT_GT(stray(surface.dc), 0) << "the drawing left no mark";
+            PatBlt(surface.dc, 0, 0, width, height, WHITENESS);
+            ASSERT_EQ(stray(surface.dc), 0);
+            // And again with nothing drawn between.
+            PatBlt(surface.dc, 0, 0, width, height, WHITENESS);
+            ASSERT_EQ(stray(surface.dc), 0);
+        }
+    }
+}
+
+TEST(WholeFill, SurfacesKeepTheirOwnRecordOfWhatWasDrawn) {
+    NoLeaks noLeaks;
+    // More surfaces cleared in turn than the layer keeps records of.
+    std::vector<std::unique_ptr<MemorySurface>> surfaces;
+    for (int i = 0; i < 6; ++i)
+        surfaces.push_back(std::make_unique<MemorySurface>(width, height));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            HDC dc = surfaces[i]->dc;
+            PatBlt(dc, static_cast<int>(i) * 5, round * 7, 4, 4, BLACKNESS);
+            PatBlt(dc, 0, 0, width, height, WHITENESS);
+            ASSERT_EQ(stray(dc), 0) << "surface " << i << ", round " << round;
+        }
+    }
+}
+
+} // namespace
