@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    qt6-base-dev libsdl2-mixer-dev libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic timgm6mb-soundfont
     xvfb xdotool imagemagick sox
     libx11-dev libxfixes-dev desktop-file-utils

@@ -1,3 +1,7 @@
+// The two sound outputs: SDL_mixer on the device SDL finds, and the silent one without it.
+#include "platform/core/codepage.h"
+#include "platform/winmm/sound_output.h"
+#include "platform/winmm/synthesiser.h"
 #include "platform/winmm/winmm_internal.h"
 
 #include <SDL.h>
@@ -6,14 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace platform::winmm {
 
 namespace {
-
-enum class State { Untried, Open, Failed };
-State state = State::Untried;
 
 // ALSA prints a page of errors when there is no sound card; keep them off the terminal while
 // the output opens and report the outcome in one line instead.
@@ -42,42 +45,141 @@ class QuietStderr {
     int saved = -1;
 };
 
-bool openOutput() {
-    QuietStderr quiet;
-    // SDL would take over SIGINT and SIGTERM, and the program would no longer end on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    // No allowed changes: SDL converts to whatever the device wants behind this format.
-    if (Mix_OpenAudioDevice(outputRate, AUDIO_S16SYS, outputChannels, 1024, nullptr, 0) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+constexpr int effectChannel = 0;
+
+class SdlOutput : public SoundOutput {
+  public:
+    // Null when there is no device.
+    static std::unique_ptr<SdlOutput> open() {
+        QuietStderr quiet;
+        // SDL would take over SIGINT and SIGTERM, and the program would no longer end on them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return nullptr;
+        // No allowed changes: SDL converts to whatever the device wants behind this format.
+        if (Mix_OpenAudioDevice(outputRate, AUDIO_S16SYS, outputChannels, outputFrames, nullptr,
+                                0) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        auto output = std::unique_ptr<SdlOutput>(new SdlOutput);
+        Mix_HookMusic(&SdlOutput::mixMusic, output.get());
+        return output;
     }
-    Mix_Init(MIX_INIT_MID);
-    return true;
-}
+
+    ~SdlOutput() override {
+        Mix_HookMusic(nullptr, nullptr);
+        stopEffect();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool live() const override { return true; }
+
+    bool startEffect(const std::vector<unsigned char>& waveFile, bool loop) override {
+        stopEffect();
+        SDL_RWops* bytes = SDL_RWFromConstMem(waveFile.data(), static_cast<int>(waveFile.size()));
+        effect = bytes == nullptr ? nullptr : Mix_LoadWAV_RW(bytes, 1);
+        if (effect == nullptr)
+            return false;
+        if (Mix_PlayChannel(effectChannel, effect, loop ? -1 : 0) < 0) {
+            stopEffect();
+            return false;
+        }
+        return true;
+    }
+
+    bool effectPlaying() override { return effect != nullptr && Mix_Playing(effectChannel) != 0; }
+
+    void stopEffect() override {
+        if (effect == nullptr)
+            return;
+        Mix_HaltChannel(effectChannel);
+        Mix_FreeChunk(effect);
+        effect = nullptr;
+    }
+
+    size_t liveEffects() const override { return effect != nullptr ? 1 : 0; }
+
+    void setMusic(MusicSource* source) override {
+        std::lock_guard<std::mutex> hold(musicLock);
+        music = source;
+    }
+
+    bool musicPlaying() override {
+        std::lock_guard<std::mutex> hold(musicLock);
+        return music != nullptr;
+    }
+
+  private:
+    SdlOutput() = default;
+
+    // On SDL's audio thread, before the effects are mixed in; the buffer holds silence.
+    static void SDLCALL mixMusic(void* self, Uint8* stream, int bytes) {
+        auto& output = *static_cast<SdlOutput*>(self);
+        std::lock_guard<std::mutex> hold(output.musicLock);
+        if (output.music == nullptr)
+            return;
+        int frames = bytes / static_cast<int>(outputChannels * sizeof(int16_t));
+        if (!output.music->render(reinterpret_cast<int16_t*>(stream), frames))
+            output.music = nullptr;
+    }
+
+    // The finish callback may not call back into the mixer, so a finished chunk stays until
+    // the next call.
+    Mix_Chunk* effect = nullptr;
+    std::mutex musicLock;
+    MusicSource* music = nullptr;
+};
+
+class SilentOutput : public SoundOutput {
+  public:
+    bool live() const override { return false; }
+    bool startEffect(const std::vector<unsigned char>&, bool) override { return false; }
+    bool effectPlaying() override { return false; }
+    void stopEffect() override {}
+    size_t liveEffects() const override { return 0; }
+    void setMusic(MusicSource*) override {}
+    bool musicPlaying() override { return false; }
+};
+
+std::unique_ptr<SoundOutput> output;
 
 } // namespace
 
-bool audioReady() {
-    if (state == State::Untried) {
-        state = openOutput() ? State::Open : State::Failed;
-        if (state == State::Failed)
+SoundOutput& soundOutput() {
+    if (output == nullptr) {
+        output = SdlOutput::open();
+        if (output != nullptr) {
+            // Ready long before a game asks for its music.
+            prepareSynthesiser();
+        } else {
             std::fprintf(stderr, "%s: no sound (%s)\n", program_invocation_short_name,
                          SDL_GetError());
+            output = std::make_unique<SilentOutput>();
+        }
     }
-    return state == State::Open;
+    return *output;
+}
+
+std::optional<std::vector<unsigned char>> readFileBytes(LPCSTR name) {
+    std::FILE* file = std::fopen(codepage::toUtf8(name).c_str(), "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::vector<unsigned char> bytes;
+    unsigned char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    return bytes;
 }
 
 void shutdownAudio() {
     releaseWaves();
     releaseSequencers();
-    if (state == State::Open) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    state = State::Untried;
+    output.reset();
+    releaseSynthesiser();
 }
 
 } // namespace platform::winmm

@@ -1,39 +1,38 @@
-// mciSendCommandA for the "sequencer" device type: a MIDI file played by SDL_mixer through
-// FluidSynth. Open, play from the start and close; nothing else.
-#include "platform/core/codepage.h"
+// mciSendCommandA for the "sequencer" device type: a MIDI file played by FluidSynth. Open,
+// play from the start and close; nothing else.
 #include "platform/core/trace.h"
 #include "platform/win32.h"
+#include "platform/winmm/sound_output.h"
+#include "platform/winmm/synthesiser.h"
 #include "platform/winmm/winmm_internal.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <strings.h>
 
 namespace platform::winmm {
 
 namespace {
 
-std::map<MCIDEVICEID, Mix_Music*> devices;
-// The mixer plays one music at a time: playing one device silences another.
+std::map<MCIDEVICEID, std::unique_ptr<Song>> devices;
+// The output plays one music at a time: playing one device silences another.
 MCIDEVICEID playingDevice = 0;
 
 bool sameTypeName(LPCSTR type, const char* expected) {
     if (type == nullptr || IS_INTRESOURCE(type))
         return false;
-    return SDL_strcasecmp(type, expected) == 0;
+    return strcasecmp(type, expected) == 0;
 }
 
 // A standard MIDI file, or one wrapped in a RIFF "RMID" file.
-bool isMidiFile(SDL_RWops* file) {
-    char header[12];
-    size_t got = SDL_RWread(file, header, 1, sizeof header);
-    SDL_RWseek(file, 0, RW_SEEK_SET);
-    return (got >= 4 && std::memcmp(header, "MThd", 4) == 0) ||
-           (got == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
-            std::memcmp(header + 8, "RMID", 4) == 0);
+bool isMidiFile(const std::vector<unsigned char>& bytes) {
+    auto at = [&](size_t offset, const char* tag) {
+        return bytes.size() >= offset + 4 && std::memcmp(bytes.data() + offset, tag, 4) == 0;
+    };
+    return at(0, "MThd") || (bytes.size() >= 12 && at(0, "RIFF") && at(8, "RMID"));
 }
 
 MCIDEVICEID lowestFreeId() {
@@ -53,27 +52,21 @@ MCIERROR openSequencer(DWORD_PTR flags, MCI_OPEN_PARMSA* open) {
         return MCIERR_UNSUPPORTED_FUNCTION;
     if (!sameTypeName(open->lpstrDeviceType, "sequencer"))
         return MCIERR_INVALID_DEVICE_NAME;
-    if (!audioReady())
+    if (!soundOutput().live())
         return MCIERR_HARDWARE;
-    // Without a soundfont FluidSynth does not register, and there is no MIDI synthesiser.
-    if (!Mix_HasMusicDecoder("MIDI"))
-        return MCIERR_SEQ_NOMIDIPRESENT;
     if (open->lpstrElementName == nullptr)
         return MCIERR_FILE_NOT_FOUND;
-
-    SDL_RWops* file = SDL_RWFromFile(codepage::toUtf8(open->lpstrElementName).c_str(), "rb");
-    if (file == nullptr)
+    std::optional<std::vector<unsigned char>> bytes = readFileBytes(open->lpstrElementName);
+    if (!bytes)
         return MCIERR_FILE_NOT_FOUND;
-    // The mixer would take any file named .mid, and play silence.
-    if (!isMidiFile(file)) {
-        SDL_RWclose(file);
+    if (!isMidiFile(*bytes))
         return MCIERR_INVALID_FILE;
-    }
-    Mix_Music* music = Mix_LoadMUSType_RW(file, MUS_MID, 1);
-    if (music == nullptr)
-        return MCIERR_INVALID_FILE;
+    // Without a soundfont there is no MIDI synthesiser.
+    std::unique_ptr<Song> song = newSong(*bytes);
+    if (song == nullptr)
+        return MCIERR_SEQ_NOMIDIPRESENT;
     MCIDEVICEID id = lowestFreeId();
-    devices[id] = music;
+    devices[id] = std::move(song);
     open->wDeviceID = id;
     return 0;
 }
@@ -82,31 +75,35 @@ MCIERROR play(MCIDEVICEID device, DWORD_PTR flags, const MCI_PLAY_PARMS* parms) 
     auto found = devices.find(device);
     if (found == devices.end())
         return MCIERR_INVALID_DEVICE_ID;
-    // Waiting, notification, an end point and seeking are not supported: the mixer cannot tell
-    // a MIDI file's end on time, nor seek in one.
+    // Waiting, notification, an end point and seeking are not supported: the song's end is
+    // not known on time, nor is seeking in one.
     if ((flags & ~static_cast<DWORD_PTR>(MCI_FROM)) != 0)
         return MCIERR_UNSUPPORTED_FUNCTION;
+    SoundOutput& output = soundOutput();
     if ((flags & MCI_FROM) != 0) {
         if (parms == nullptr)
             return MCIERR_NULL_PARAMETER_BLOCK;
         if (parms->dwFrom != 0)
             return MCIERR_UNSUPPORTED_FUNCTION;
-    } else if (playingDevice == device && Mix_PlayingMusic() != 0) {
+    } else if (playingDevice == device && output.musicPlaying()) {
         return 0; // already playing on from where it is
     }
     // Without MCI_FROM we keep no position: a device that is not playing starts from the top.
-    if (Mix_PlayMusic(found->second, 0) != 0)
+    // The output lets go of the song before it is rewound; it renders on the output's thread.
+    output.setMusic(nullptr);
+    playingDevice = 0;
+    if (!found->second->restart())
         return MCIERR_HARDWARE;
+    output.setMusic(found->second.get());
     playingDevice = device;
     return 0;
 }
 
-void release(std::map<MCIDEVICEID, Mix_Music*>::iterator device) {
+void release(std::map<MCIDEVICEID, std::unique_ptr<Song>>::iterator device) {
     if (device->first == playingDevice) {
-        Mix_HaltMusic();
+        soundOutput().setMusic(nullptr);
         playingDevice = 0;
     }
-    Mix_FreeMusic(device->second);
     devices.erase(device);
 }
 

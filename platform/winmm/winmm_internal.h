@@ -1,20 +1,26 @@
-// Inside the multimedia stand-in: the one audio output over SDL2_mixer that the wave effects
-// and the sequencer share. Tests use it to restart the output and to count what is held.
+// Inside the multimedia stand-in: what the wave effects, the sequencer and the tests share.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace platform::winmm {
 
-// The mixer's output format, fixed so that what SDL's disk driver writes can be read back.
+// The output's format, fixed so that what SDL's disk driver writes can be read back.
 constexpr int outputRate = 44100;
-constexpr int outputChannels = 2; // 16-bit signed, interleaved
+constexpr int outputChannels = 2;  // 16-bit signed, interleaved
+constexpr int outputFrames = 1024; // a callback's worth
 
-// Opens the output on first use. Without a device it says so once on stderr and stays closed.
-bool audioReady();
-// Stops every sound, frees what is loaded and closes the output; the next call opens it
+// Stops every sound, frees what is loaded and closes the output; the next use opens it
 // afresh, reading SDL's environment again.
 void shutdownAudio();
+
+// A file's bytes, named in code page 932; nothing when it cannot be opened. What cannot be
+// read of a file that opens (a folder) is missing from the bytes.
+std::optional<std::vector<unsigned char>> readFileBytes(LPCSTR name);
 
 // Each half frees what it holds, for shutdownAudio.
 void releaseWaves();

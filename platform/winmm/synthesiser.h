@@ -1,0 +1,28 @@
+// MIDI music through FluidSynth. The soundfont is loaded once, on a thread of its own, as soon
+// as the output opens; each song gets a synthesiser made ahead of time on that thread, fresh,
+// so that every game's music sounds as from a cold start and opening it costs nothing.
+#pragma once
+
+#include "platform/winmm/sound_output.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::winmm {
+
+class Song : public MusicSource {
+  public:
+    virtual ~Song() = default;
+    // From the top, once through; a song playing is stopped first. False when it cannot start.
+    virtual bool restart() = 0;
+};
+
+// Starts loading the soundfont in the background; does nothing when it is loaded or loading.
+void prepareSynthesiser();
+// Waits for the loading and frees every synthesiser and soundfont.
+void releaseSynthesiser();
+
+// A standard MIDI file's song, stopped. Null when no soundfont could be loaded.
+std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile);
+
+} // namespace platform::winmm
