@@ -34,6 +34,19 @@ Game worstPlayFrame() {
     return frame;
 }
 
+// An ordinary frame of play, before the pile is high enough to set off the explosion: the
+// status line, the figure, the pile, and the falling pieces (none, or every slot).
+Game typicalPlayFrame(bool pieces) {
+    Game frame = worstPlayFrame();
+    frame.pileTop = 500;
+    frame.blastRadius = 1;
+    frame.flashRadius = 1;
+    if (!pieces)
+        for (Piece& piece : frame.pieces)
+            piece.active = 0;
+    return frame;
+}
+
 // The title once it has risen: 88 lines each way over the grid's rectangle.
 Game stillTitleFrame() {
     Game frame = game;
@@ -82,6 +95,14 @@ void mainTick(benchmark::State& state, HWND window, const Game& frame, bool cold
 
 void playTick(benchmark::State& state, GameWorld& world) {
     mainTick(state, world.mainWindow(), worstPlayFrame());
+}
+
+void typicalPlayTick(benchmark::State& state, GameWorld& world) {
+    mainTick(state, world.mainWindow(), typicalPlayFrame(true));
+}
+
+void emptyPlayTick(benchmark::State& state, GameWorld& world) {
+    mainTick(state, world.mainWindow(), typicalPlayFrame(false));
 }
 
 void playTickCold(benchmark::State& state, GameWorld& world) {
@@ -142,6 +163,8 @@ void paint(benchmark::State& state, GameWorld& world) {
 void registerTickBenchmarks(GameWorld& world) {
     using Body = void (*)(benchmark::State&, GameWorld&);
     const std::pair<const char*, Body> benchmarks[] = {
+        {"play_tick/typical", typicalPlayTick},
+        {"play_tick/no_pieces", emptyPlayTick},
         {"play_tick/worst_case", playTick},
         {"play_tick/worst_case_cold_caches", playTickCold},
         {"title_tick/still", stillTitleTick},

@@ -4,6 +4,9 @@
 #include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
+#include "platform/user/window_system.h"
+
+#include <QRegion>
 
 #include <algorithm>
 #include <cstring>
@@ -64,8 +67,36 @@ bool usesSource(DWORD rop) {
     return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT;
 }
 
+// Rows equal to their source are left alone, and those that differ are added to `changed`:
+// copying a frame onto a window's surface then costs, on the way to the screen, only what the
+// frame changed.
+void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
+                     int width, int height, QRegion& changed) {
+    size_t bytes = static_cast<size_t>(width) * sizeof(QRgb);
+    int runStart = -1;
+    for (int row = 0; row <= height; ++row) {
+        bool differs = false;
+        if (row < height) {
+            auto* to = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
+            const auto* from =
+                reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
+            differs = std::memcmp(to, from, bytes) != 0;
+            if (differs)
+                std::memcpy(to, from, bytes);
+        }
+        if (differs && runStart < 0)
+            runStart = row;
+        if (!differs && runStart >= 0) {
+            changed += QRect(x, y + runStart, width, row - runStart);
+            runStart = -1;
+        }
+    }
+}
+
+// A null `changed` for a memory surface: nobody asks what changed on it.
 void sourceBlit(QImage& target, long long x, long long y, long long width, long long height,
-                const QImage& sourceSurface, long long sourceX, long long sourceY, DWORD rop) {
+                const QImage& sourceSurface, long long sourceX, long long sourceY, DWORD rop,
+                QRegion* changed) {
     // Clip to both surfaces; pixels whose source lies outside its surface are left alone.
     long long shiftX = std::max({0LL, -x, -sourceX});
     long long shiftY = std::max({0LL, -y, -sourceY});
@@ -89,6 +120,12 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
     }
     int tx = static_cast<int>(x), ty = static_cast<int>(y), sx = static_cast<int>(sourceX);
     int sy = static_cast<int>(sourceY), w = static_cast<int>(width), h = static_cast<int>(height);
+    if (changed != nullptr && rop == SRCCOPY) {
+        copyChangedRows(target, tx, ty, *source, sx, sy, w, h, *changed);
+        return;
+    }
+    if (changed != nullptr)
+        *changed += QRect(tx, ty, w, h);
     switch (rop) {
     case SRCCOPY:
         for (int row = 0; row < h; ++row)
@@ -134,7 +171,15 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int 
         return FALSE;
     QImage* target = surfaceOf(*context);
     QImage* sourceSurface = surfaceOf(*sourceContext);
-    if (target != nullptr && sourceSurface != nullptr)
-        sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop);
+    if (target == nullptr || sourceSurface == nullptr)
+        return TRUE;
+    if (context->window == nullptr) {
+        sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop, nullptr);
+        return TRUE;
+    }
+    QRegion changed;
+    qint64 keyBefore = target->cacheKey();
+    sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop, &changed);
+    user::clientCopied(context->window, changed, keyBefore);
     return TRUE;
 }

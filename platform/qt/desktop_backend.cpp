@@ -76,7 +76,7 @@ void DesktopBackend::destroyWindow(HWND window) {
 
 void DesktopBackend::presentWindow(HWND window) {
     if (NativeWindow* native = nativeWindow(window))
-        native->client()->update();
+        native->client()->showChanges();
 }
 
 void DesktopBackend::enableWindow(HWND window, bool enabled) {

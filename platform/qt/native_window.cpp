@@ -14,11 +14,14 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::desktop {
 
@@ -41,13 +44,56 @@ ClientView::ClientView(NativeWindow* top, QColor background)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ClientView::paintEvent(QPaintEvent*) {
+void ClientView::showChanges() {
+    QRegion changes = user::takeClientChanges(top->handle());
+    stale += changes;
+    if (!changes.isEmpty())
+        update(changes);
+}
+
+const QImage* ClientView::enlarged(const QImage& surface) {
+    qreal ratio = devicePixelRatioF();
+    auto whole = static_cast<int>(ratio);
+    if (whole != ratio || whole < 2 || whole > 3)
+        return nullptr;
+    stale += user::takeClientChanges(top->handle());
+    if (blocks.size() != surface.size() * whole) {
+        blocks = QImage(surface.size() * whole, QImage::Format_RGB32);
+        blocks.setDevicePixelRatio(whole);
+        stale = QRegion(surface.rect());
+    }
+    for (const QRect& part : stale& surface.rect()) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
+            auto* first = reinterpret_cast<QRgb*>(blocks.scanLine(y * whole));
+            for (int x = part.left(); x <= part.right(); ++x)
+                std::fill_n(first + x * whole, whole, from[x]);
+            size_t bytes = static_cast<size_t>(part.width() * whole) * sizeof(QRgb);
+            for (int copy = 1; copy < whole; ++copy)
+                std::memcpy(reinterpret_cast<QRgb*>(blocks.scanLine(y * whole + copy)) +
+                                part.left() * whole,
+                            first + part.left() * whole, bytes);
+        }
+    }
+    stale = {};
+    return &blocks;
+}
+
+void ClientView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // On a scaled screen the pixels grow as blocks, never blurred.
+    // On a screen of a fractional ratio Qt scales; the pixels grow as blocks, never blurred.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    QRegion beyond(rect());
+    QRegion beyond = event->region();
     if (const QImage* surface = user::clientSurface(top->handle())) {
-        painter.drawImage(QPoint(0, 0), *surface);
+        const QImage* shown = enlarged(*surface);
+        int scale = shown == nullptr ? 1 : static_cast<int>(shown->devicePixelRatio());
+        for (const QRect& part : event->region() & surface->rect()) {
+            if (shown != nullptr)
+                painter.drawImage(part.topLeft(), *shown,
+                                  QRect(part.topLeft() * scale, part.size() * scale));
+            else
+                painter.drawImage(part.topLeft(), *surface, part);
+        }
         beyond -= QRegion(surface->rect());
     }
     for (const QRect& part : beyond)

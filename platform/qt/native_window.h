@@ -5,6 +5,8 @@
 #include "platform/win32.h"
 
 #include <QColor>
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -23,9 +25,13 @@ struct NativeWindowParams;
 namespace platform::desktop {
 
 // Shows the client surface at 1:1 and turns the pointer into WM_MOUSEMOVE and button messages.
+// On a screen of 2 or 3 device pixels to one it keeps the surface enlarged, pixels as blocks,
+// and enlarges again only what changed; Qt then copies it without scaling.
 class ClientView : public QWidget {
   public:
     ClientView(NativeWindow* top, QColor background);
+    // Asks for a repaint of what changed on the client surface since it was last shown.
+    void showChanges();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,9 +43,13 @@ class ClientView : public QWidget {
 
   private:
     void postMouse(UINT message, WPARAM keys, const QMouseEvent& event);
+    // The enlarged surface, brought up to date; null when the ratio is 1 or not whole.
+    const QImage* enlarged(const QImage& surface);
 
     NativeWindow* top;
     QColor background; // the class background, where the widget outgrows the surface
+    QImage blocks;     // the surface enlarged
+    QRegion stale;     // parts of the surface that changed since blocks was made from it
 };
 
 class NativeWindow : public QWidget {

@@ -159,6 +159,28 @@ QImage* clientSurface(HWND handle) {
     return window == nullptr || window->client.isNull() ? nullptr : &window->client;
 }
 
+void clientCopied(HWND handle, const QRegion& changed, int64_t keyBefore) {
+    Window* window = findWindow(handle);
+    if (window == nullptr)
+        return;
+    if (keyBefore != window->changesKey)
+        window->clientChanges = QRegion(window->client.rect());
+    window->clientChanges += changed;
+    window->changesKey = window->client.cacheKey();
+}
+
+QRegion takeClientChanges(HWND handle) {
+    Window* window = findWindow(handle);
+    if (window == nullptr)
+        return {};
+    QRegion changes = window->client.cacheKey() == window->changesKey
+                          ? window->clientChanges
+                          : QRegion(window->client.rect());
+    window->clientChanges = {};
+    window->changesKey = window->client.cacheKey();
+    return changes;
+}
+
 void clientMoved(HWND handle, POINT origin) {
     if (Window* window = findWindow(handle))
         window->clientOrigin = origin;

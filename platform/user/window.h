@@ -6,6 +6,7 @@
 #include "platform/user/frame_metrics.h"
 
 #include <QImage>
+#include <QRegion>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,10 @@ struct Window {
     bool enabled = true;
     bool hasMenu = false;
     FrameInsets insets{};
-    POINT clientOrigin{}; // screen pixels
-    QImage client;        // the client area's pixels, as last painted
+    POINT clientOrigin{};  // screen pixels
+    QImage client;         // the client area's pixels, as last painted
+    QRegion clientChanges; // since the backend last took them, when client's key is changesKey
+    qint64 changesKey = 0;
     bool updatePending = false;
     bool erasePending = false;
     RECT updateRect{};
