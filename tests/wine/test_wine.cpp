@@ -1,5 +1,6 @@
 // The Windows build as a player unpacks it, under Wine with a Japanese locale: its window, its
-// title screen against the headless run's, the way into play, the exit command, the score file.
+// title screen against the headless run's, the way into play, the exit command, the score file,
+// the text on a Western locale.
 // scripts/test-windows.sh gives each run a fresh Wine prefix and names the unpacked folder.
 #include "journeys.h"
 #include "replay_runner.h"
@@ -124,6 +125,22 @@ TEST_F(WineTest, TheFileMenusCommandEndsTheProgramWithExitCodeZero) {
     std::optional<int> exitCode = game.process().waitForExit(30s);
     ASSERT_TRUE(exitCode.has_value()) << game.report("the program still runs");
     EXPECT_EQ(*exitCode, 0);
+}
+
+// The program asks for the Japanese code page itself: on a Western locale, where Wine would give
+// it code page 1252, its title and its About box keep their Japanese text.
+TEST_F(WineTest, AWesternLocaleKeepsTheJapaneseTitles) {
+    GameOptions options = underWine();
+    options.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    RunningGame game(options);
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    ASSERT_TRUE(game.waitForClient(titleStill, 30s)) << game.report("no still title");
+    // Without a window manager keys go to the window under the pointer.
+    game.moveTo({20, 20});
+    game.key("alt+slash");
+    bool opened =
+        RunningGame::waitFor([&] { return game.x().window(aboutTitle).has_value(); }, 10s);
+    EXPECT_TRUE(opened) << game.report("no window titled " + aboutTitle + " after Alt+/");
 }
 
 // The player's score as the headless run of the same idle game has it.
