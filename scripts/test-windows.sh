@@ -21,18 +21,19 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
+trap "exit 1" INT TERM
 
-# Wine gives a program the ANSI code page of its locale, and the game's text is code page 932.
+# Wine gives a program the ANSI code page of its locale and sets a new prefix's fonts up for
+# it; the game's text is code page 932. Set through env, so that this shell keeps its own.
 mkdir "$work/locale"
 localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-export LOCPATH=$work/locale
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+japanese=(LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 
 zips=("$PWD"/build/windows/polmekia-*-windows-x86_64.zip)
 (cd "$work" && cmake -E tar xf "${zips[0]}")
 export POLMEKIA_WINDOWS_GAME=$work/$(basename "${zips[0]}" .zip)
 
 # Making the prefix takes many seconds; made once here, no test waits for it.
-env -u DISPLAY "$WINELOADER" wineboot -i
+env -u DISPLAY "${japanese[@]}" "$WINELOADER" wineboot -i
 "$WINESERVER" -w
-build/default/tests/wine/test_wine "$@"
+env "${japanese[@]}" build/default/tests/wine/test_wine "$@"
