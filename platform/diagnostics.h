@@ -10,8 +10,10 @@
 
 namespace platform::diag {
 
-// Makes the graphics stack usable without a display (Qt's offscreen platform) and silences
-// SDL's audio output (dummy driver), unless the environment chose otherwise.
+// Chooses Qt's offscreen platform and SDL's dummy audio driver, unless the environment chose
+// otherwise, and a private runtime folder that goes when the process ends.
+void setTestEnvironment();
+// The same, and a QGuiApplication unless one exists: the graphics stack without a display.
 void initForTests();
 
 // Forgets every window and class, timer, queued message, GDI object and context, loaded sound

@@ -16,6 +16,14 @@ struct _XDisplay;
 
 namespace e2e {
 
+using support::ChildProcess;
+using support::environmentWith;
+using support::Launch;
+using support::patience;
+using support::readFile;
+using support::runTool;
+using support::ToolResult;
+
 class XServer {
   public:
     // Starts Xvfb on a display number it finds free itself, with no window manager.

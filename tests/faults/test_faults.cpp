@@ -3,7 +3,6 @@
 #include "../replay/replay_test_support.h"
 
 #include <filesystem>
-#include <sys/wait.h>
 
 using namespace replay;
 namespace fs = std::filesystem;
@@ -47,8 +46,8 @@ TEST(Faults, WithoutDataFilesOrSoundTheGameRunsExactlyTheSame) {
     EXPECT_EQ(gameFields(withoutFiles), gameFields(normal));
 
     Options silent;
-    silent.environment = "SDL_AUDIODRIVER=alsa AUDIODEV=nowhere SDL_FORCE_SOUNDFONTS=1 "
-                         "SDL_SOUNDFONTS=/nonexistent.sf2";
+    silent.environment = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=nowhere", "SDL_FORCE_SOUNDFONTS=1",
+                          "SDL_SOUNDFONTS=/nonexistent.sf2"};
     Result withoutSound = run(busyScript(), silent);
     EXPECT_EQ(gameFields(withoutSound), gameFields(normal));
     EXPECT_EQ(withoutSound.states().back().at("music").back(), '0') << "nothing open";
@@ -77,12 +76,15 @@ TEST(Faults, AScoreFileThatCannotBeUsedShowsZeroAndStaysAsItWas) {
 
 TEST(Faults, WithoutADisplayOneLineAndAFailingExitCode) {
     std::string folder = makeFolder();
-    std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u " +
-                          "QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy '" POLMEKIA_DESKTOP "' " +
-                          "> out.txt 2> err.txt";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    support::Launch launch;
+    launch.argv = {POLMEKIA_DESKTOP};
+    launch.environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=dummy"};
+    launch.workDir = folder;
+    launch.errorFile = folder + "/err.txt";
+    int status = support::runTool(launch).exitCode;
+    ASSERT_GE(status, 0) << "it did not end";
+    ASSERT_LT(status, 128) << "ended by a signal";
+    EXPECT_NE(status, 0);
     std::string errors = readFile(folder + "/err.txt");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("display"), std::string::npos) << errors;

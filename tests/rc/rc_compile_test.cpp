@@ -1,12 +1,11 @@
 // rc-compile as the build runs it: its exit status, its messages and the files it writes.
-#include <gtest/gtest.h>
+#include "child_process.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -35,13 +34,19 @@ class RcCompile : public testing::Test {
         return text.str();
     }
 
-    // The exit status; what the command printed is left in `messages`.
+    // The exit status; what the command printed on standard error is left in `messages`.
+    // The arguments are split at spaces: no path here has one.
     int run(const std::string& arguments) {
-        std::string command =
-            std::string(RC_COMPILE) + " " + arguments + " 2>" + (root / "messages").string();
-        int status = std::system(command.c_str());
+        support::Launch launch;
+        launch.argv = {RC_COMPILE};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            launch.argv.push_back(word);
+        launch.errorFile = (root / "messages").string();
+        fs::remove(launch.errorFile);
+        support::ToolResult result = support::runTool(launch);
         messages = read(root / "messages");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result.exitCode;
     }
 
     std::string messages;

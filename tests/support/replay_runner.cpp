@@ -2,12 +2,10 @@
 
 #include "data_files.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,17 +22,32 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
+// Every folder the tests of one process make lies in one, which goes when the process ends,
+// whether its tests passed or not.
+class ScratchRoot {
+  public:
+    ScratchRoot() {
+        std::string pattern = (fs::temp_directory_path() / "polmekia-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~ScratchRoot() {
+        std::error_code ignored;
+        if (!path.empty())
+            fs::remove_all(path, ignored);
+    }
+    ScratchRoot(const ScratchRoot&) = delete;
+    ScratchRoot& operator=(const ScratchRoot&) = delete;
+
+    fs::path path;
+};
 
 } // namespace
 
 std::string makeFolder() {
+    static ScratchRoot root;
     static int counter = 0;
-    fs::path base = fs::temp_directory_path() / ("polmekia-replay-" + std::to_string(getpid()));
-    fs::path folder = base / std::to_string(++counter);
-    fs::remove_all(folder);
+    fs::path folder = root.path / std::to_string(++counter);
     fs::create_directories(folder);
     return folder.string();
 }
@@ -71,11 +84,20 @@ Result run(const std::string& script, const Options& options) {
     if (options.withData)
         linkData(folder);
     writeFile((folder / "script.replay").string(), script);
-    std::string command = "cd " + quoted(folder.string()) + " && env " + options.environment + " " +
-                          quoted(POLMEKIA_REPLAY) + " script.replay" +
-                          (options.trace ? " --trace" : "") + " > stdout.txt 2> stderr.txt";
-    int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    support::Launch launch;
+    launch.argv = {POLMEKIA_REPLAY, "script.replay"};
+    if (options.trace)
+        launch.argv.push_back("--trace");
+    launch.environment = options.environment;
+    launch.workDir = folder.string();
+    launch.outputFile = (folder / "stdout.txt").string();
+    launch.errorFile = (folder / "stderr.txt").string();
+    {
+        support::ChildProcess program(launch);
+        // A script runs on the virtual clock: minutes of play take seconds.
+        std::optional<int> code = program.waitForExit(std::chrono::minutes(5));
+        result.exitCode = code && *code < 128 ? *code : -1;
+    }
     result.lines = splitLines(readFile((folder / "stdout.txt").string()));
     result.errors = readFile((folder / "stderr.txt").string());
     return result;
@@ -104,26 +126,15 @@ Session::Session(const Options& options) {
     where = options.folder.empty() ? makeFolder() : options.folder;
     if (options.withData)
         linkData(where);
-    int input[2], output[2];
-    if (pipe(input) != 0 || pipe(output) != 0)
-        return;
-    process = fork();
-    if (process == 0) {
-        dup2(input[0], 0);
-        dup2(output[1], 1);
-        close(input[1]);
-        close(output[0]);
-        if (chdir(where.c_str()) != 0)
-            _exit(127);
-        execl(POLMEKIA_REPLAY, POLMEKIA_REPLAY, "-", options.trace ? "--trace" : nullptr,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
-    toProgram = input[1];
-    fromProgram = output[0];
-    std::signal(SIGPIPE, SIG_IGN);
+    support::Launch launch;
+    launch.argv = {POLMEKIA_REPLAY, "-"};
+    if (options.trace)
+        launch.argv.push_back("--trace");
+    launch.environment = options.environment;
+    launch.workDir = where;
+    launch.talk = true;
+    launch.errorFile = where + "/stderr.txt";
+    program = std::make_unique<support::ChildProcess>(launch);
 }
 
 Session::~Session() {
@@ -131,8 +142,8 @@ Session::~Session() {
 }
 
 void Session::send(const std::string& events) {
-    if (toProgram >= 0 && !events.empty())
-        (void)!write(toProgram, events.data(), events.size());
+    if (program != nullptr)
+        program->write(events);
 }
 
 std::map<std::string, std::string> Session::state() {
@@ -147,27 +158,20 @@ std::map<std::string, std::string> Session::state() {
                 return parseState(line);
             continue;
         }
-        char buffer[4096];
-        ssize_t got = fromProgram >= 0 ? read(fromProgram, buffer, sizeof buffer) : 0;
-        if (got <= 0)
+        std::string got = program != nullptr ? program->read() : std::string();
+        if (got.empty())
             return {};
-        pending.append(buffer, static_cast<size_t>(got));
+        pending += got;
     }
 }
 
 int Session::finish() {
-    if (process < 0)
+    if (program == nullptr)
         return -1;
-    if (toProgram >= 0)
-        close(toProgram);
-    toProgram = -1;
-    int status = 0;
-    waitpid(process, &status, 0);
-    process = -1;
-    if (fromProgram >= 0)
-        close(fromProgram);
-    fromProgram = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    program->closeInput();
+    std::optional<int> code = program->waitForExit(std::chrono::minutes(5));
+    program.reset();
+    return code && *code < 128 ? *code : -1;
 }
 
 std::vector<std::string> Result::calls(const std::string& name) const {

@@ -1,7 +1,10 @@
 // Runs the whole program headless on a script, in a fresh process and a folder of its own.
 #pragma once
 
+#include "child_process.h"
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +12,10 @@ namespace replay {
 
 struct Options {
     bool trace = false;
-    bool withData = true;    // the game's pictures and sounds beside it
-    std::string folder;      // reuse a folder (a score.dat kept between runs); empty: a new one
-    std::string environment; // assignments for the program, such as "SDL_AUDIODRIVER=alsa"
+    bool withData = true; // the game's pictures and sounds beside it
+    std::string folder;   // reuse a folder (a score.dat kept between runs); empty: a new one
+    // Changes to the program's environment, as support::Launch::environment.
+    std::vector<std::string> environment;
 };
 
 inline Options traced() {
@@ -61,15 +65,13 @@ class Session {
   private:
     std::vector<std::string> lines;
     std::string where;
-    int toProgram = -1;
-    int fromProgram = -1;
-    int process = -1;
+    std::unique_ptr<support::ChildProcess> program;
     std::string pending;
 };
 
 std::map<std::string, std::string> parseState(const std::string& line);
 
-// A new empty folder under the test's temporary directory.
+// A new empty folder under the test's temporary directory; it goes when the process ends.
 std::string makeFolder();
 
 // Reads a file whole; empty when missing.

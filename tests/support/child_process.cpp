@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -84,20 +85,35 @@ ChildProcess::ChildProcess(const Launch& launch) {
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     std::string output = launch.outputFile.empty() ? "/dev/null" : launch.outputFile;
+    std::string errors = launch.errorFile.empty() ? output : launch.errorFile;
+    int input[2] = {-1, -1}, printed[2] = {-1, -1};
+    if (launch.talk && (pipe2(input, O_CLOEXEC) != 0 || pipe2(printed, O_CLOEXEC) != 0))
+        return;
+    // A program that ended early makes a write fail instead of ending the test.
+    if (launch.talk)
+        std::signal(SIGPIPE, SIG_IGN);
 
     id = fork();
-    if (id != 0)
+    if (id != 0) {
+        if (launch.talk) {
+            close(input[0]);
+            close(printed[1]);
+            toChild = input[1];
+            fromChild = printed[0];
+        }
         return;
+    }
     // The child: only calls that are safe between fork and exec.
     if (!launch.workDir.empty() && chdir(launch.workDir.c_str()) != 0)
         _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (in < 0 || out < 0)
+    int in = launch.talk ? input[0] : open("/dev/null", O_RDONLY);
+    int out = launch.talk ? printed[1] : open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (in < 0 || out < 0 || err < 0)
         _exit(126);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(out, 2);
+    dup2(err, 2);
     if (launch.inheritedFd >= 0)
         fcntl(launch.inheritedFd, F_SETFD, 0);
     execve(program.c_str(), argv.data(), envp.data());
@@ -135,7 +151,38 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds limit) {
     }
 }
 
+void ChildProcess::write(const std::string& bytes) {
+    for (size_t done = 0; toChild >= 0 && done < bytes.size();) {
+        ssize_t wrote = ::write(toChild, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        done += static_cast<size_t>(wrote);
+    }
+}
+
+void ChildProcess::closeInput() {
+    if (toChild >= 0)
+        close(toChild);
+    toChild = -1;
+}
+
+std::string ChildProcess::read() {
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = fromChild >= 0 ? ::read(fromChild, buffer, sizeof buffer) : 0;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
+}
+
 void ChildProcess::stop() {
+    closeInput();
+    if (fromChild >= 0)
+        close(fromChild);
+    fromChild = -1;
     if (!running())
         return;
     kill(id, SIGTERM);
@@ -145,8 +192,8 @@ void ChildProcess::stop() {
 }
 
 ToolResult runTool(const Launch& launch, std::chrono::milliseconds limit) {
-    char name[] = "/tmp/polmekia-e2e-tool-XXXXXX";
-    int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "polmekia-tool-XXXXXX").string();
+    int fd = mkstemp(name.data());
     if (fd >= 0)
         close(fd);
     Launch captured = launch;
@@ -158,7 +205,7 @@ ToolResult runTool(const Launch& launch, std::chrono::milliseconds limit) {
         result.exitCode = code ? *code : -1;
     }
     result.output = readFile(name);
-    unlink(name);
+    unlink(name.c_str());
     return result;
 }
 
@@ -169,4 +216,4 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-} // namespace e2e
+} // namespace support
