@@ -4,3 +4,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Polmekia")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "A small arcade game with a Japanese interface: catch the falling uranium")
+# Lines short enough for a Debian package's description; the metadata and the manual page join
+# them again.
+set(CPACK_PACKAGE_DESCRIPTION "A small single-player arcade game with a Japanese interface.
+Uranium is falling from the sky; steer the worker with the bucket left and
+right along the bottom of the window with the mouse and catch the pieces,
+10 points each. Every piece you miss raises the green pile; the ninth miss
+sets off the explosion, and the game is over. Your best score is kept.")

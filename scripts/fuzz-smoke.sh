@@ -12,7 +12,7 @@ for seeds in fuzz/corpus/*/; do
     targets+=("$(basename "$seeds")")
 done
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 

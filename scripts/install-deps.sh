@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need. Safe to run again.
+# Installs the Debian packages that building and running the game need; with "test", also those
+# of the tests, benchmarks, fuzz targets and the Debian package's checks. Safe to run again.
+#   scripts/install-deps.sh [test]
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
-    qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev libgtest-dev libgmock-dev libbenchmark-dev
+    build-essential cmake pkg-config
+    qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev
     fonts-ipafont-gothic timgm6mb-soundfont
-    xvfb xdotool imagemagick sox
-    libx11-dev libxfixes-dev desktop-file-utils
-    clang libclang-rt-14-dev
 )
+case ${1:-} in
+"") ;;
+test)
+    packages+=(
+        git libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xdotool imagemagick sox
+        libx11-dev libxfixes-dev desktop-file-utils
+        clang libclang-rt-14-dev
+        dpkg-dev file lintian appstream
+    )
+    ;;
+*)
+    echo "usage: $0 [test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

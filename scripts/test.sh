@@ -3,7 +3,7 @@
 #   scripts/test.sh [preset] [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 preset=${1:-default}
 shift || true
 cmake --preset "$preset" >/dev/null

@@ -96,6 +96,43 @@ TEST_F(InstallTest, PutsEveryPartInItsPlace) {
         << "the entry does not start the installed launcher:\n"
         << text;
     EXPECT_NE(text.find("\nIcon=polmekia\n"), std::string::npos) << text;
+
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man6/polmekia.6.gz")) << "no manual page";
+    Launch metadata;
+    metadata.argv = {"appstreamcli", "validate", "--no-net",
+                     (prefix / "share/metainfo/polmekia.metainfo.xml").string()};
+    checked = runTool(metadata);
+    EXPECT_EQ(checked.exitCode, 0) << "appstreamcli validate: " << checked.output;
+}
+
+TEST_F(InstallTest, LauncherAnswersHelpAndVersionWithoutStartingTheGame) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string firstLine;
+    };
+    const std::string version = std::string("polmekia ") + POLMEKIA_VERSION;
+    const Case cases[] = {
+        {{"--help"}, "Usage: polmekia [--help | --version]"},
+        {{"-h"}, "Usage: polmekia [--help | --version]"},
+        {{"--version"}, version},
+        {{"-display", ":99", "--version"}, version},
+    };
+    fs::path home = root / "home-d";
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += " " + argument;
+        SCOPED_TRACE("polmekia" + shown);
+        Launch launch;
+        launch.argv = {(prefix / "bin/polmekia").string()};
+        launch.argv.insert(launch.argv.end(), c.arguments.begin(), c.arguments.end());
+        launch.environment = {"HOME=" + home.string(), "XDG_DATA_HOME", "DISPLAY"};
+        ToolResult run = runTool(launch);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine) << run.output;
+        // The launcher makes the player's folder just before it starts the game.
+        EXPECT_FALSE(fs::exists(home)) << "the game was started";
+    }
 }
 
 TEST_F(InstallTest, LauncherTakesTheDataFolderFromTheEnvironment) {
