@@ -2,8 +2,9 @@
 set(CPACK_PACKAGE_NAME polmekia)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Polmekia")
+# A package's one-line synopsis is a phrase without an article.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "A small arcade game with a Japanese interface: catch the falling uranium")
+    "small arcade game with a Japanese interface: catch the falling uranium")
 # Lines short enough for a Debian package's description; the metadata and the manual page join
 # them again.
 set(CPACK_PACKAGE_DESCRIPTION "A small single-player arcade game with a Japanese interface.

@@ -4,7 +4,7 @@
 # mingw-w64 cross compiler, Wine and the locale sources. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 locales)
 missing=()
