@@ -43,7 +43,7 @@ FilledSurface& leastRecent() {
 
 } // namespace
 
-DrawnRows::DrawnRows(const QImage& surface) : surface(surface), filled(findFilled(surface)) {}
+DrawnRows::DrawnRows(const QImage& image) : surface(image), filled(findFilled(image)) {}
 
 DrawnRows::~DrawnRows() {
     if (filled != nullptr)

@@ -17,7 +17,7 @@ struct FilledSurface;
 // when the bracket ends. Nothing to do for surfaces that were never filled whole.
 class DrawnRows {
   public:
-    explicit DrawnRows(const QImage& surface);
+    explicit DrawnRows(const QImage& image);
     ~DrawnRows();
     DrawnRows(const DrawnRows&) = delete;
     DrawnRows& operator=(const DrawnRows&) = delete;

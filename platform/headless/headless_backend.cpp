@@ -21,7 +21,8 @@ namespace {
 // when the program waits for input, so each one meets a settled program.
 class HeadlessBackend : public EmptyBackend {
   public:
-    HeadlessBackend(ScriptReader& script, const HeadlessRun& run) : script(script), run(run) {
+    HeadlessBackend(ScriptReader& reader, const HeadlessRun& options)
+        : script(reader), run(options) {
         pointer = {640, 512};
     }
 

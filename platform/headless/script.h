@@ -28,7 +28,7 @@ LineResult parseLine(const std::string& line, int number, Command& command, std:
 // Reads a script an event at a time, so it can come from a pipe while the program runs.
 class ScriptReader {
   public:
-    explicit ScriptReader(std::istream& input) : input(input) {}
+    explicit ScriptReader(std::istream& source) : input(source) {}
     // The next event; false at the end or at a malformed line (then error() is set).
     bool next(Command& command);
     const std::string& error() const { return failure; }

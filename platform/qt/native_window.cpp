@@ -37,8 +37,8 @@ bool isDialogKey(int key) {
 
 } // namespace
 
-ClientView::ClientView(NativeWindow* top, QColor background)
-    : QWidget(top), top(top), background(background) {
+ClientView::ClientView(NativeWindow* owner, QColor fill)
+    : QWidget(owner), top(owner), background(fill) {
     setMouseTracking(true);
     // Every paint covers the whole widget, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);

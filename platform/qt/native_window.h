@@ -29,7 +29,7 @@ namespace platform::desktop {
 // and enlarges again only what changed; Qt then copies it without scaling.
 class ClientView : public QWidget {
   public:
-    ClientView(NativeWindow* top, QColor background);
+    ClientView(NativeWindow* owner, QColor fill);
     // Asks for a repaint of what changed on the client surface since it was last shown.
     void showChanges();
 

@@ -117,10 +117,6 @@ void resetQueue() {
     lastKeyCharacter = 0;
 }
 
-bool hasPendingInput() {
-    return !input.empty() || !posted.empty();
-}
-
 void postInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!accepts(window))
         return;

@@ -76,7 +76,7 @@ void freeSynth(Synth& synth) {
 
 class FluidSong : public Song {
   public:
-    FluidSong(Synth synth, fluid_player_t* player) : synth(synth), player(player) {
+    FluidSong(Synth made, fluid_player_t* loaded) : synth(made), player(loaded) {
         // The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
         fluid_synth_set_gain(synth.synth, 1.2f);
     }

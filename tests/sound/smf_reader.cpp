@@ -6,8 +6,8 @@ namespace {
 
 class Cursor {
   public:
-    Cursor(const std::vector<uint8_t>& bytes, size_t begin, size_t end)
-        : bytes(bytes), pos(begin), end(end) {}
+    Cursor(const std::vector<uint8_t>& data, size_t begin, size_t limit)
+        : bytes(data), pos(begin), end(limit) {}
     bool done() const { return pos >= end; }
     bool take(uint8_t& value) {
         if (pos >= end)
