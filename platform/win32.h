@@ -320,7 +320,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* message);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The quit message comes once the posted messages are drained.
 void WINAPI PostQuitMessage(int exitCode);
-// Without a procedure the ticks arrive as WM_TIMER; one pending per timer, no catch-up bursts.
+// A window timer; its ticks arrive as WM_TIMER, one pending per timer, no catch-up bursts.
+// Thread timers (no window) and timer procedures are refused: the call returns 0.
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 // rect NULL: the whole client area; the paint follows through the message loop.

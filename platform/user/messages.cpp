@@ -193,11 +193,6 @@ BOOL translateMessage(const MSG* message) {
 LRESULT dispatchMessage(const MSG* message) {
     if (message == nullptr)
         return 0;
-    if (message->message == WM_TIMER && message->lParam != 0) {
-        auto proc = reinterpret_cast<TIMERPROC>(message->lParam);
-        proc(message->hwnd, WM_TIMER, message->wParam, message->time);
-        return 0;
-    }
     return sendMessage(message->hwnd, message->message, message->wParam, message->lParam);
 }
 

@@ -15,11 +15,9 @@ struct Timer {
     UINT_PTR id;
     Micros period;
     Micros due;
-    TIMERPROC proc;
 };
 
 std::vector<Timer> timers;
-UINT_PTR lastThreadTimerId = 0;
 
 constexpr UINT minimumElapse = 10;         // USER_TIMER_MINIMUM
 constexpr UINT maximumElapse = 0x7FFFFFFF; // USER_TIMER_MAXIMUM
@@ -35,7 +33,6 @@ std::optional<MSG> takeDueTimer(Micros now) {
     message.hwnd = earliest->window;
     message.message = WM_TIMER;
     message.wParam = earliest->id;
-    message.lParam = reinterpret_cast<LPARAM>(earliest->proc);
     // Keep the phase of the period; a tick that is more than a period late is dropped.
     earliest->due += earliest->period;
     if (earliest->due <= now)
@@ -59,7 +56,6 @@ void killWindowTimers(HWND window) {
 
 void resetTimers() {
     timers.clear();
-    lastThreadTimerId = 0;
 }
 
 } // namespace platform::user
@@ -69,20 +65,20 @@ using namespace platform::user;
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
     trace::call("SetTimer", window, id, elapse, timerProc);
-    if (window != nullptr && findWindow(window) == nullptr)
+    // Window timers that tick as WM_TIMER are all there is: thread timers and timer procedures
+    // are refused, as a failed call.
+    if (findWindow(window) == nullptr || timerProc != nullptr)
         return 0;
     elapse = std::clamp(elapse, minimumElapse, maximumElapse);
-    if (window == nullptr)
-        id = ++lastThreadTimerId;
     Micros period = static_cast<Micros>(elapse) * 1000;
     Micros due = backend().now() + period;
     for (Timer& timer : timers)
         if (timer.window == window && timer.id == id) {
-            timer = {window, id, period, due, timerProc};
-            return window == nullptr ? id : 1;
+            timer = {window, id, period, due};
+            return 1;
         }
-    timers.push_back({window, id, period, due, timerProc});
-    return window == nullptr ? id : 1;
+    timers.push_back({window, id, period, due});
+    return 1;
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {

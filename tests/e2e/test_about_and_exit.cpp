@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ExitWay{"ClickingTheFileMenu", [](RunningGame& game) { return game.chooseFromMenu(0); }},
         ExitWay{"AltFThenX", [](RunningGame& game) { return keyboardMenu(game, "alt+f", "x"); }}),
-    [](const testing::TestParamInfo<ExitWay>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExitWay>& way) { return std::string(way.param.name); });
 
 } // namespace
 } // namespace e2e

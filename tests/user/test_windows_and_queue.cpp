@@ -246,3 +246,15 @@ TEST_F(WindowsAndQueue, SetCursorPosSendsAMoveWhereThePointerLands) {
     pump(fake.clock);
     EXPECT_TRUE(received.empty());
 }
+
+namespace {
+void CALLBACK unusedTimerProc(HWND, UINT, UINT_PTR, DWORD) {}
+} // namespace
+
+TEST_F(WindowsAndQueue, OnlyWindowTimersWithoutAProcedureAreMade) {
+    EXPECT_EQ(SetTimer(nullptr, 0, 30, nullptr), 0u);
+    EXPECT_EQ(SetTimer(window, 1, 30, unusedTimerProc), 0u);
+    EXPECT_FALSE(KillTimer(window, 1));
+    EXPECT_EQ(SetTimer(window, 1, 30, nullptr), 1u);
+    EXPECT_TRUE(KillTimer(window, 1));
+}
