@@ -15,9 +15,9 @@ struct ModuleResources;
 int runDesktop(int argc, char** argv, const res::ModuleResources& resources);
 
 struct HeadlessRun {
-    std::istream* script = nullptr;       // read an event at a time: it may be a pipe
-    bool trace = false;                   // print one line per platform call
-    std::function<std::string()> state;   // the line a `state` event prints
+    std::istream* script = nullptr;     // read an event at a time: it may be a pipe
+    bool trace = false;                 // print one line per platform call
+    std::function<std::string()> state; // the line a `state` event prints
 };
 
 // Runs WinMain on a virtual clock with input from the script. Prints "exit N" when the program

@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// mmsystem.h needs the types of windows.h first.
 #include <mmsystem.h>
 #else
 
@@ -138,10 +139,18 @@ struct MCI_PLAY_PARMS {
 };
 
 // ---- Small helpers that Win32 defines as macros ----
-inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(id)); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
-inline WORD LOWORD(DWORD_PTR value) { return static_cast<WORD>(value & 0xFFFF); }
-inline WORD HIWORD(DWORD_PTR value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+inline LPSTR MAKEINTRESOURCEA(WORD id) {
+    return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(id));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
+}
+inline WORD LOWORD(DWORD_PTR value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+inline WORD HIWORD(DWORD_PTR value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
 inline COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
@@ -396,7 +405,6 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 // SND_ASYNC returns at once; a newer sound cuts the one still playing.
 BOOL WINAPI sndPlaySoundA(LPCSTR soundName, UINT flags);
 // 0 on success, an MCIERR_ code on failure. Only the "sequencer" device type is known.
-MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags,
-                                DWORD_PTR param);
+MCIERROR WINAPI mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
 
 #endif
