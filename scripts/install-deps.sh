@@ -16,7 +16,7 @@ test)
         git libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xdotool imagemagick sox
         libx11-dev libxfixes-dev desktop-file-utils
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-format
         dpkg-dev file lintian appstream
     )
     ;;
