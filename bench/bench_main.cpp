@@ -2,7 +2,7 @@
 // on the layer with a real clock and no display.
 #include "bench/game_world.h"
 #include "bench/tick_benchmarks.h"
-#include "platform/diagnostics.h"
+#include "platform/runner.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    platform::diag::initForTests();
+    platform::startOffscreen();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

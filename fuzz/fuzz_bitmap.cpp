@@ -3,6 +3,7 @@
 #include "fuzz/expect.h"
 #include "fuzz/scratch_files.h"
 #include "platform/diagnostics.h"
+#include "platform/runner.h"
 #include "platform/win32.h"
 
 #include <cstddef>
@@ -73,7 +74,7 @@ void drawMaskedSprites(const std::string& path, Size size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Qt warns for every malformed file it meets; a report that matters comes from a sanitizer.
     setenv("QT_LOGGING_RULES", "default.warning=false;qt.gui.imageio.warning=false", 0);
-    platform::diag::initForTests();
+    platform::startOffscreen();
     canvasDc = CreateCompatibleDC(nullptr);
     HBITMAP surface = CreateCompatibleBitmap(canvasDc, 1200, 800);
     SelectObject(canvasDc, surface);

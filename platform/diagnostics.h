@@ -1,5 +1,5 @@
-// For tests and tools, never for the game: start-up without a desktop, object counts, and
-// pixels read back.
+// For tests and tools, never for the game: the layer reset, object counts, and pixels read
+// back.
 #pragma once
 
 #include "platform/win32.h"
@@ -9,12 +9,6 @@
 #include <string>
 
 namespace platform::diag {
-
-// Chooses Qt's offscreen platform and SDL's dummy audio driver, unless the environment chose
-// otherwise, and a private runtime folder that goes when the process ends.
-void setTestEnvironment();
-// The same, and a QGuiApplication unless one exists: the graphics stack without a display.
-void initForTests();
 
 // Forgets every window and class, timer, queued message, GDI object and context, loaded sound
 // and open sequencer, and the pointer's display counter, as at start-up; the test main calls it

@@ -14,6 +14,12 @@ struct ModuleResources;
 // Starts the desktop backend and runs WinMain; returns the process's exit code.
 int runDesktop(int argc, char** argv, const res::ModuleResources& resources);
 
+// Chooses Qt's offscreen platform and SDL's dummy audio driver, unless the environment chose
+// otherwise, and a private runtime folder that goes when the process ends.
+void chooseOffscreenEnvironment();
+// The same, and a QGuiApplication unless one exists: the graphics stack without a display.
+void startOffscreen();
+
 struct HeadlessRun {
     std::istream* script = nullptr;     // read an event at a time: it may be a pipe
     bool trace = false;                 // print one line per platform call

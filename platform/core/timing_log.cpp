@@ -1,7 +1,5 @@
 #include "platform/core/timing_log.h"
 
-#include "platform/user/window_system.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,8 +63,8 @@ void writeLine(const char* name, long long value) {
 
 } // namespace
 
-void timerRetrieved(HWND window) {
-    if (logFile() != nullptr && window != nullptr && window == user::mainWindow())
+void mainWindowTick() {
+    if (logFile() != nullptr)
         writeLine("tick", microseconds(CLOCK_MONOTONIC));
 }
 

@@ -4,12 +4,10 @@
 // so that a run in a real window can be measured from outside.
 #pragma once
 
-#include "platform/win32.h"
-
 namespace platform::timing {
 
-// A WM_TIMER was taken from the queue for this window; only the main window's are logged.
-void timerRetrieved(HWND window);
+// A WM_TIMER of the main window was taken from the queue.
+void mainWindowTick();
 // A window's client area went to the backend to be shown; only the first time is logged.
 void framePresented();
 

@@ -2,7 +2,6 @@
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
-#include "platform/diagnostics.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
@@ -143,7 +142,7 @@ int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
     if (run.script == nullptr)
         return 2;
     headless::ScriptReader script(*run.script);
-    diag::initForTests();
+    startOffscreen();
     res::setModule(&resources);
     headless::HeadlessBackend backend(script, run);
     setBackend(&backend);

@@ -96,7 +96,8 @@ BOOL nextMessage(MSG* message) {
         if (auto tick = takeDueTimer(now)) {
             *message = *tick;
             message->time = messageTime();
-            timing::timerRetrieved(message->hwnd);
+            if (message->hwnd == mainWindow())
+                timing::mainWindowTick();
             return TRUE;
         }
         backend().wait(nextTimerDue());

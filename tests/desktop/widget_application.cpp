@@ -1,7 +1,7 @@
 // Widgets need a QApplication; the test main would make a plain QGuiApplication when none
 // exists yet, so this one is made first, during static initialisation, on the offscreen
 // platform unless the environment chose another.
-#include "platform/diagnostics.h"
+#include "platform/runner.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@ namespace {
 
 struct WidgetApplication {
     WidgetApplication() {
-        platform::diag::setTestEnvironment();
+        platform::chooseOffscreenEnvironment();
         static int argc = 1;
         static char name[] = "test_desktop";
         static char* argv[] = {name, nullptr};

@@ -1,4 +1,5 @@
 #include "platform/diagnostics.h"
+#include "platform/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ class FreshLayerPerSuite : public testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::diag::initForTests();
+    platform::startOffscreen();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLayerPerSuite);
     return RUN_ALL_TESTS();
