@@ -4,6 +4,9 @@
 # the resident memory and CPU share while a game runs.
 #   bench/measure.sh [BUILD_DIR]     (default build/bench; needs its polmekia and
 #                                     bench/polmekia-timing-report, so the bench preset)
+# QT_SCALE_FACTOR=2 (or 3) runs it at that many device pixels to a pixel, on a screen as much
+# larger. Besides the game's CPU share it prints the X server's, and the resident memory by
+# mapping at the end of play.
 # A game is driven with xdotool: the title's button after 1.5 s, the briefing's start button
 # 1.5 s later; then nobody steers, so the pieces fall until the explosion and the result.
 set -euo pipefail
@@ -21,6 +24,7 @@ for command in Xvfb xdotool xwininfo import; do
     command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh test)" >&2; exit 2; }
 done
 
+scale=${QT_SCALE_FACTOR:-1}
 timerSeconds=20
 playSeconds=10
 
@@ -44,7 +48,7 @@ display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 $((1280 * scale))x$((1024 * scale))x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfbPid=$!
 export DISPLAY=:$display
 for _ in $(seq 100); do
@@ -74,13 +78,13 @@ window=$(xdotool search --sync --onlyvisible --pid "$gamePid" | head -n 1)
 windowX=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
 windowY=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
 sleep 0.5
-import -window root -crop "1x200+$((windowX + 1))+$windowY" "$work/column.txt"
+import -window root -crop "1x$((200 * scale))+$((windowX + 1))+$windowY" "$work/column.txt"
 clientTop=$(awk -F'[ :,]+' '/#000000/ {print $2; exit}' "$work/column.txt")
 clientX=$windowX
 clientY=$((windowY + ${clientTop:-0}))
 
 click() {
-    xdotool mousemove "$((clientX + $1))" "$((clientY + $2))" click 1
+    xdotool mousemove "$((clientX + $1 * scale))" "$((clientY + $2 * scale))" click 1
 }
 elapsed() { echo $(( ($(now_ns) - launched) / 1000000 )); }
 sleep_until_ms() {
@@ -97,9 +101,10 @@ sleep_until_ms 3200
 
 # While the game runs: CPU time from /proc (clock ticks), the resident set sampled twice a second.
 ticksPerSecond=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$gamePid/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$gamePid/status"; }
-cpuBefore=$(cpu_ticks)
+cpuBefore=$(cpu_ticks "$gamePid")
+xBefore=$(cpu_ticks "$xvfbPid")
 playStarted=$(now_ns)
 rssMax=0
 while [ $(( ($(now_ns) - playStarted) / 1000000 )) -lt $((playSeconds * 1000)) ]; do
@@ -107,8 +112,14 @@ while [ $(( ($(now_ns) - playStarted) / 1000000 )) -lt $((playSeconds * 1000)) ]
     [ "$rss" -gt "$rssMax" ] && rssMax=$rss
     sleep 0.5
 done
-cpuAfter=$(cpu_ticks)
+cpuAfter=$(cpu_ticks "$gamePid")
+xAfter=$(cpu_ticks "$xvfbPid")
 playMs=$(( ($(now_ns) - playStarted) / 1000000 ))
+threads=$(awk '/^Threads/ {print $2}' "/proc/$gamePid/status")
+# Resident kilobytes by what is mapped: files by name, [heap], [anon] for the rest.
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = NF >= 6 ? $6 : "[anon]"} /^Rss:/ {rss[name] += $2}
+     END {for (n in rss) if (rss[n] >= 256) printf "rss_kb %6d %s\n", rss[n], n}' \
+    "/proc/$gamePid/smaps" | sort -k2 -n -r >"$work/mappings.txt"
 
 # The timer's figures need 20 s from its first tick.
 sleep_until_ms $(( (timerSeconds + 1) * 1000 ))
@@ -131,6 +142,10 @@ echo "timing log kept in $build/measure-timing.log"
 echo "client area at screen ($clientX,$clientY) for a window at ($windowX,$windowY)"
 "$report" "$log" "$timerSeconds"
 echo "first_paint_seen_ms $seenMs"
-awk -v ticks=$((cpuAfter - cpuBefore)) -v hz="$ticksPerSecond" -v ms="$playMs" \
-    'BEGIN {printf "play_cpu_percent %.2f\n", 100 * ticks / hz / (ms / 1000)}'
+percent() { awk -v ticks="$1" -v hz="$ticksPerSecond" -v ms="$playMs" \
+    'BEGIN {printf "%.2f\n", 100 * ticks / hz / (ms / 1000)}'; }
+echo "play_cpu_percent $(percent $((cpuAfter - cpuBefore)))"
+echo "x_server_cpu_percent $(percent $((xAfter - xBefore)))"
+echo "threads $threads"
 awk -v kb="$rssMax" 'BEGIN {printf "play_rss_max_mb %.1f\n", kb / 1024}'
+cat "$work/mappings.txt"

@@ -4,10 +4,13 @@
 #include "bench/game_world.h"
 #include "bench/tick_timing.h"
 #include "game/game.h"
+#include "sound/sound.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -133,6 +136,23 @@ void resultTickBeaten(benchmark::State& state, GameWorld& world) {
     timer.report();
 }
 
+// What starting a game costs the queue for its music: the open and the play of bgm.mid. The
+// seconds a player spends between games are stood for by a pause after each close.
+void musicStart(benchmark::State& state, GameWorld&) {
+    TickTimer timer(state);
+    for (auto _ : state) {
+        timer.start();
+        openMusic();
+        playMusic();
+        timer.stop();
+        state.PauseTiming();
+        closeMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.ResumeTiming();
+    }
+    timer.report();
+}
+
 void aboutTick(benchmark::State& state, GameWorld& world) {
     TickTimer timer(state);
     for (auto _ : state) {
@@ -173,6 +193,11 @@ void registerTickBenchmarks(GameWorld& world) {
         {"about_tick", aboutTick},
         {"paint", paint},
     };
+    benchmark::RegisterBenchmark("game_start/music", musicStart, std::ref(world))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(8)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     for (const auto& [name, body] : benchmarks)
         benchmark::RegisterBenchmark(name, body, std::ref(world))
             ->Unit(benchmark::kMicrosecond)

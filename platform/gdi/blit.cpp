@@ -35,7 +35,7 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
     std::optional<QRgb> pixel = patternPixel(context, rop);
     if (!pixel)
         return false;
-    QImage* surface = surfaceOf(context);
+    QImage* surface = drawingSurfaceOf(context);
     if (surface == nullptr)
         return true;
     // PatBlt takes a negative extent as reaching left or up from (x, y).
@@ -47,7 +47,8 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
         y += height;
         height = -height;
     }
-    fillPixels(*surface, x, y, x + width, y + height, *pixel);
+    // A window's surface is read by the backend behind the layer's back: nothing is owed there.
+    fillPixels(*surface, x, y, x + width, y + height, *pixel, context.window == nullptr);
     return true;
 }
 
@@ -169,8 +170,9 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int 
     DeviceContext* sourceContext = findDc(source);
     if (sourceContext == nullptr || !usesSource(rop))
         return FALSE;
-    QImage* target = surfaceOf(*context);
+    // The source settled first: it may be the target.
     QImage* sourceSurface = surfaceOf(*sourceContext);
+    QImage* target = drawingSurfaceOf(*context);
     if (target == nullptr || sourceSurface == nullptr)
         return TRUE;
     if (context->window == nullptr) {

@@ -60,6 +60,12 @@ QImage* surfaceOf(const DeviceContext& context) {
     return bitmapSurface(static_cast<HBITMAP>(context.selected[static_cast<size_t>(Kind::Bitmap)]));
 }
 
+QImage* drawingSurfaceOf(const DeviceContext& context) {
+    if (context.window != nullptr)
+        return user::clientSurface(context.window);
+    return bitmapPixels(static_cast<HBITMAP>(context.selected[static_cast<size_t>(Kind::Bitmap)]));
+}
+
 QImage* dcSurface(HDC dc) {
     DeviceContext* context = findDc(dc);
     return context == nullptr ? nullptr : surfaceOf(*context);

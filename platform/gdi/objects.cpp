@@ -1,6 +1,7 @@
 // GDI objects: creation, selection into contexts and lifetime.
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
+#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/records.h"
 
@@ -69,11 +70,18 @@ void releaseObject(HGDIOBJ handle) {
         objects.erase(handleId(handle));
 }
 
-QImage* bitmapSurface(HBITMAP bitmap) {
+QImage* bitmapPixels(HBITMAP bitmap) {
     Object* object = findObject(bitmap);
     if (object == nullptr || object->kind() != Kind::Bitmap)
         return nullptr;
     return &std::get<Bitmap>(object->value).image;
+}
+
+QImage* bitmapSurface(HBITMAP bitmap) {
+    QImage* image = bitmapPixels(bitmap);
+    if (image != nullptr)
+        settle(*image);
+    return image;
 }
 
 size_t liveObjectCount() {

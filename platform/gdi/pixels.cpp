@@ -37,7 +37,7 @@ void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pi
 }
 
 void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
-                QRgb pixel) {
+                QRgb pixel, bool defer) {
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
     right = std::min<long long>(right, surface.width());
@@ -45,13 +45,13 @@ void fillPixels(QImage& surface, long long left, long long top, long long right,
     if (left >= right || top >= bottom)
         return;
     if (left == 0 && top == 0 && right == surface.width() && bottom == surface.height()) {
-        fillWhole(surface, pixel);
+        fillWhole(surface, pixel, defer);
         return;
     }
     DrawnRows drawn(surface);
+    drawn.coverByFill(left, top, right, bottom);
     fillRows(surface, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
              static_cast<int>(bottom), pixel);
-    drawn.cover(left, top, right, bottom);
 }
 
 } // namespace platform::gdi

@@ -17,9 +17,10 @@ inline COLORREF toColorref(QRgb pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
 
-// Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface.
+// Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface. A fill of a
+// whole memory surface may put off its writing (`defer`; see drawn_rows.h).
 void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
-                QRgb pixel);
+                QRgb pixel, bool defer = false);
 
 // The same without clipping or remembering what was drawn: the caller does both.
 void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pixel);

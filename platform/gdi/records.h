@@ -75,6 +75,8 @@ HGDIOBJ addObject(Object object);
 Object* findObject(HGDIOBJ handle);
 // The default a new context starts with, of each kind but bitmaps for window contexts.
 HGDIOBJ stockObject(Kind kind);
+// A bitmap's pixels as they are, maybe owing a fill (drawn_rows.h); null for other handles.
+QImage* bitmapPixels(HBITMAP bitmap);
 // Counts a context's hold on an object, or ends it (freeing a deleted object no longer held).
 void holdObject(HGDIOBJ handle);
 void releaseObject(HGDIOBJ handle);
@@ -83,6 +85,8 @@ void releaseObject(HGDIOBJ handle);
 DeviceContext* findDc(HDC dc);
 // The pixels a context draws on; null for a window without a client area.
 QImage* surfaceOf(const DeviceContext& context);
+// The same for a write bracketed by a DrawnRows, which settles only the rows it draws on.
+QImage* drawingSurfaceOf(const DeviceContext& context);
 
 // The selected object of a kind; a context always has one, alive while selected.
 template <class Record> const Record& selected(const DeviceContext& context, Kind kind) {

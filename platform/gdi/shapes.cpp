@@ -77,6 +77,7 @@ void drawThinLine(QImage& surface, POINT from, POINT to, QRgb pixel) {
     if (steps > steppedLineLimit) {
         if (!withinQtLimits(x0, y0, x1, y1))
             return;
+        settle(surface);
         QPainter painter(&surface);
         QPen pen{QColor::fromRgb(pixel), 1};
         pen.setCapStyle(Qt::FlatCap);
@@ -186,7 +187,7 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr)
         return FALSE;
-    QImage* surface = surfaceOf(*context);
+    QImage* surface = drawingSurfaceOf(*context);
     long long l = left, t = top, r = right, b = bottom;
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
@@ -215,7 +216,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr)
         return FALSE;
-    QImage* surface = surfaceOf(*context);
+    QImage* surface = drawingSurfaceOf(*context);
     long long l = left, t = top, r = right, b = bottom;
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
@@ -246,7 +247,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     POINT from = context->position;
     POINT to{x, y};
     context->position = to;
-    QImage* surface = surfaceOf(*context);
+    QImage* surface = drawingSurfaceOf(*context);
     const Pen& pen = selectedPen(*context);
     if (surface == nullptr || pen.style == PS_NULL || (from.x == to.x && from.y == to.y))
         return TRUE;
@@ -258,6 +259,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!withinQtLimits(from.x, from.y, to.x, to.y))
         return TRUE;
     // Wide pens are geometric, whose ends Win32 rounds.
+    settle(*surface);
     QPainter painter(surface);
     QPen wide{QColor::fromRgb(pixel), static_cast<qreal>(pen.width)};
     wide.setCapStyle(Qt::RoundCap);

@@ -22,6 +22,7 @@ void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
         fillPixels(surface, x, y, static_cast<long long>(x) + textAdvance(mapped, bytes),
                    static_cast<long long>(y) + mapped.cellHeight,
                    toPixel(context.backgroundColour));
+    settle(surface);
     QPainter painter(&surface);
     painter.setPen(QColor::fromRgb(toPixel(context.textColour)));
     drawText(painter, mapped, x, y, bytes);
@@ -39,9 +40,9 @@ void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel
         long long right = std::min(static_cast<long long>(x) + run.x + run.length, width);
         if (row < 0 || row >= height || left >= right)
             continue;
+        written.cover(left, row, right, row + 1);
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
-        written.cover(left, row, right, row + 1);
     }
 }
 
@@ -59,7 +60,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr || length < 0 || (text == nullptr && length > 0))
         return FALSE;
-    QImage* surface = surfaceOf(*context);
+    QImage* surface = drawingSurfaceOf(*context);
     if (surface == nullptr || length == 0)
         return TRUE;
     std::string bytes(text, static_cast<size_t>(length));

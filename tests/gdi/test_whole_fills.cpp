@@ -90,6 +90,67 @@ TEST(WholeFill, CoversWhateverWasDrawnSinceTheLastOne) {
     }
 }
 
+// The pixels of a whole surface, to compare two surfaces.
+QImage pixels(HDC dc) {
+    return platform::gdi::dcSurface(dc)->copy();
+}
+
+// A fill of the whole surface may be written only when something next draws there or reads
+// it. Whatever comes after must find the pixels as if it had been written at once: each pair
+// of drawings is run with the fill left owing and with it written out by a read in between.
+TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
+    NoLeaks noLeaks;
+    auto blackSquare = [](HDC dc) { PatBlt(dc, 4, 4, 20, 12, BLACKNESS); };
+    auto copyBlack = [](DWORD rop) {
+        return [rop](HDC dc) {
+            MemorySurface source(10, 10);
+            PatBlt(source.dc, 0, 0, 10, 10, BLACKNESS);
+            BitBlt(dc, 8, 6, 10, 10, source.dc, 0, 0, rop);
+        };
+    };
+    const Drawing afterwards[] = {
+        {"or with black", copyBlack(SRCPAINT)},
+        {"and with black", copyBlack(SRCAND)},
+        {"exclusive or with black", copyBlack(SRCINVERT)},
+        {"copy within the surface", [](HDC dc) { BitBlt(dc, 0, 0, 30, 20, dc, 2, 3, SRCCOPY); }},
+        {"fill inside what is owed", [](HDC dc) { PatBlt(dc, 8, 5, 4, 4, BLACKNESS); }},
+        {"fill over its left end", [](HDC dc) { PatBlt(dc, 0, 5, 10, 4, BLACKNESS); }},
+        {"fill over its right end", [](HDC dc) { PatBlt(dc, 15, 5, 25, 4, BLACKNESS); }},
+        {"fill over all of it", [](HDC dc) { PatBlt(dc, 0, 0, 30, 18, BLACKNESS); }},
+        {"ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 26, 20); }},
+        {"text", [](HDC dc) { TextOutA(dc, 6, 3, "Wg", 2); }},
+        {"long line",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 39, 29);
+         }},
+        {"wide line",
+         [](HDC dc) {
+             HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+             HGDIOBJ previous = SelectObject(dc, pen);
+             MoveToEx(dc, 2, 10, nullptr);
+             LineTo(dc, 30, 12);
+             SelectObject(dc, previous);
+             DeleteObject(pen);
+         }},
+    };
+    for (const Drawing& drawing : afterwards) {
+        SCOPED_TRACE(drawing.name);
+        MemorySurface owing(width, height), written(width, height);
+        for (HDC dc : {owing.dc, written.dc}) {
+            // Two frames, so that the second fill has something drawn to put off.
+            blackSquare(dc);
+            PatBlt(dc, 0, 0, width, height, WHITENESS);
+            blackSquare(dc);
+            PatBlt(dc, 0, 0, width, height, WHITENESS);
+        }
+        GetPixel(written.dc, 0, 0);
+        drawing.draw(owing.dc);
+        drawing.draw(written.dc);
+        ASSERT_EQ(pixels(owing.dc), pixels(written.dc));
+    }
+}
+
 TEST(WholeFill, SurfacesKeepTheirOwnRecordOfWhatWasDrawn) {
     NoLeaks noLeaks;
     // More surfaces cleared in turn than the layer keeps records of.
