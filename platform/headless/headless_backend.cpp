@@ -8,8 +8,6 @@
 #include "platform/user/window_system.h"
 
 #include <QImage>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 namespace platform::headless {
@@ -28,6 +26,8 @@ class HeadlessBackend : public EmptyBackend {
     Micros now() override { return clock; }
 
     void wait(Micros deadline) override {
+        if (ended)
+            return; // the quit is queued; the program takes it as soon as it looks
         for (;;) {
             if (waiting) {
                 Micros target = deadline >= 0 && deadline < waitEnd ? deadline : waitEnd;
@@ -41,27 +41,34 @@ class HeadlessBackend : public EmptyBackend {
             std::cout.flush();
             Command command;
             if (!script.next(command)) {
-                if (!script.error().empty()) {
+                if (!script.error().empty())
                     std::cerr << script.error() << std::endl;
-                    finish(2);
-                }
-                finish(0);
+                finish(script.error().empty() ? 0 : 2);
+                return;
             }
-            if (perform(command))
+            if (perform(command) || ended)
                 return;
         }
     }
 
+    // Set once the script has ended the run, with its exit code.
+    bool finished() const { return ended; }
+    int finishCode() const { return endCode; }
+
   private:
     static LPARAM position(POINT client) { return makeLParam(client.x, client.y); }
 
-    [[noreturn]] void finish(int code) {
-        std::fflush(stdout);
+    // The replay is over: the program is asked to quit through its message loop, and what it
+    // does on the way out is no longer part of the replay's output.
+    void finish(int code) {
+        ended = true;
+        endCode = code;
         std::cout.flush();
-        std::_Exit(code);
+        trace::setSink(nullptr);
+        PostQuitMessage(code);
     }
 
-    [[noreturn]] void failAt(const Command& command, const std::string& reason) {
+    void failAt(const Command& command, const std::string& reason) {
         std::cerr << "line " << command.line << ": " << reason << std::endl;
         finish(2);
     }
@@ -115,8 +122,10 @@ class HeadlessBackend : public EmptyBackend {
         case Kind::Shot:
             return saveShot(user::mainWindow(), command);
         case Kind::AboutShot:
-            if (user::openDialog() == nullptr)
+            if (user::openDialog() == nullptr) {
                 failAt(command, "the About box is not open");
+                return false;
+            }
             return saveShot(user::openDialog(), command);
         case Kind::State:
             std::cout << (run.state ? run.state() : std::string()) << '\n';
@@ -130,6 +139,8 @@ class HeadlessBackend : public EmptyBackend {
     Micros clock = 0;
     bool waiting = false;
     Micros waitEnd = 0;
+    bool ended = false;
+    int endCode = 0;
 };
 
 } // namespace
@@ -151,6 +162,10 @@ int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
     static char commandLine[] = "";
     int code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
     trace::setSink(nullptr);
+    setBackend(nullptr);
+    // A run the script ended says nothing more; one the program ended says how.
+    if (backend.finished())
+        return backend.finishCode();
     std::cout << "exit " << code << std::endl;
     return code;
 }
