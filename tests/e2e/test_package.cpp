@@ -25,8 +25,11 @@ ToolResult run(std::vector<std::string> argv) {
     return runTool(launch, 120s);
 }
 
-bool installed() {
-    return run({"dpkg-query", "-W", "-f=${Status}", "polmekia"}).output == "install ok installed";
+// Known to dpkg in any state: installed, or left unpacked or half-configured by a failed
+// install, or only its configuration kept.
+bool known() {
+    ToolResult status = run({"dpkg-query", "-W", "-f=${db:Status-Status}", "polmekia"});
+    return status.exitCode == 0 && !status.output.empty() && status.output != "not-installed";
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -57,7 +60,7 @@ std::vector<fs::path> contents(const std::string& deb) {
 struct Cleanup {
     fs::path home;
     ~Cleanup() {
-        if (installed())
+        if (known())
             run({"dpkg", "--purge", "polmekia"});
         std::error_code ignored;
         if (!home.empty())
@@ -69,7 +72,7 @@ TEST(DebianPackageTest, InstallsRunsAndPurgesWithoutATrace) {
     const char* deb = std::getenv("POLMEKIA_DEB");
     ASSERT_NE(deb, nullptr) << "POLMEKIA_DEB names no package";
     ASSERT_EQ(geteuid(), 0u) << "dpkg -i needs root";
-    ASSERT_FALSE(installed()) << "polmekia is installed here already; this test would remove it";
+    ASSERT_FALSE(known()) << "polmekia is installed here already; this test would remove it";
 
     const std::vector<fs::path> paths = contents(deb);
     ASSERT_FALSE(paths.empty()) << "no contents listed in " << deb;
@@ -123,7 +126,7 @@ TEST(DebianPackageTest, InstallsRunsAndPurgesWithoutATrace) {
 
     ToolResult purge = run({"dpkg", "--purge", "polmekia"});
     ASSERT_EQ(purge.exitCode, 0) << "dpkg --purge failed:\n" << purge.output;
-    EXPECT_FALSE(installed());
+    EXPECT_FALSE(known()) << "dpkg still knows the package after the purge";
     std::string left;
     for (const fs::path& path : fresh) {
         std::error_code error;
