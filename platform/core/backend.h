@@ -18,6 +18,12 @@ struct Menu;
 struct DialogControl;
 } // namespace res
 
+// A dialog's control, placed by USER in the dialog's client pixels.
+struct NativeControl {
+    const res::DialogControl* control = nullptr;
+    RECT bounds{};
+};
+
 // What a backend needs to build the native side of a window.
 struct NativeWindowParams {
     HWND window = nullptr;
@@ -30,11 +36,9 @@ struct NativeWindowParams {
     POINT outerPos{};    // screen pixels, frame included
     int clientWidth = 0; // pixels
     int clientHeight = 0;
-    int dialogBaseX = 0;        // pixels per 4 horizontal dialog units
-    int dialogBaseY = 0;        // pixels per 8 vertical dialog units
     std::string dialogFontFace; // UTF-8
     int dialogFontPixels = 0;
-    std::vector<const res::DialogControl*> controls;
+    std::vector<NativeControl> controls;
 };
 
 class Backend {

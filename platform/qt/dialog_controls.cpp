@@ -23,12 +23,6 @@ namespace {
 // Statics paint their cell in the dialog's colour, over whatever lies beneath.
 const QColor dialogFace(gdi::toPixel(systemColour(COLOR_3DFACE)));
 
-int mulDiv(int value, int numerator, int denominator) {
-    long long product = static_cast<long long>(value) * numerator;
-    return static_cast<int>((product + (product >= 0 ? denominator / 2 : -denominator / 2)) /
-                            denominator);
-}
-
 QString decoded(const std::string& cp932) {
     return QString::fromStdString(codepage::toUtf8(cp932));
 }
@@ -50,7 +44,6 @@ QWidget* iconStatic(const res::DialogControl& control, QWidget* client) {
     // The text names the icon resource; the control takes the icon's size, not its own.
     if (const res::Icon* icon = res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str()))))
         label->setPixmap(iconPixmap(*icon, SM_CXICON));
-    label->resize(SM_CXICON, SM_CXICON);
     return label;
 }
 
@@ -89,7 +82,7 @@ std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& param
     client->setPalette(palette);
 
     std::multimap<int, QWidget*> controls;
-    for (const res::DialogControl* control : params.controls) {
+    for (const auto& [control, bounds] : params.controls) {
         QWidget* widget = nullptr;
         bool isStatic = strcasecmp(control->className.c_str(), "Static") == 0;
         if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
@@ -100,13 +93,8 @@ std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& param
             widget = button(*control, params.window, client);
         if (widget == nullptr)
             continue; // XXX: only statics and push buttons are built
-        int x = mulDiv(control->x, params.dialogBaseX, 4);
-        int y = mulDiv(control->y, params.dialogBaseY, 8);
-        if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
-            widget->move(x, y);
-        else
-            widget->setGeometry(x, y, mulDiv(control->cx, params.dialogBaseX, 4),
-                                mulDiv(control->cy, params.dialogBaseY, 8));
+        widget->setGeometry(bounds.left, bounds.top, bounds.right - bounds.left,
+                            bounds.bottom - bounds.top);
         if (isStatic)
             widget->setAutoFillBackground(true);
         widget->setVisible((control->style & WS_VISIBLE) != 0);

@@ -13,8 +13,8 @@ struct NativeWindowParams;
 
 namespace platform::desktop {
 
-// Builds the template's controls on the client widget, placed in pixels from dialog units;
-// clicking a button posts its id to the dialog. Returns the widgets by control id.
+// Builds the template's controls on the client widget where USER placed them; clicking a
+// button posts its id to the dialog. Returns the widgets by control id.
 std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& params, QWidget* client);
 
 } // namespace platform::desktop

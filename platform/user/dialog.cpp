@@ -10,6 +10,7 @@
 #include "platform/user/window.h"
 #include "platform/user/window_system.h"
 
+#include <optional>
 #include <strings.h>
 
 using namespace platform;
@@ -28,16 +29,44 @@ DialogUnits dialogUnits(const res::Dialog&) {
     return {systemFontAverageWidth, systemFontHeight};
 }
 
+// Dialog units to pixels, rounded to the nearest, as MulDiv does.
 int mulDiv(int value, int numerator, int denominator) {
     long long product = static_cast<long long>(value) * numerator;
     return static_cast<int>((product + (product >= 0 ? denominator / 2 : -denominator / 2)) /
                             denominator);
 }
 
+RECT toPixels(const DialogUnits& units, int x, int y, int cx, int cy) {
+    int left = mulDiv(x, units.baseX, 4);
+    int top = mulDiv(y, units.baseY, 8);
+    return {left, top, left + mulDiv(cx, units.baseX, 4), top + mulDiv(cy, units.baseY, 8)};
+}
+
+bool isIconStatic(const res::DialogControl& control) {
+    return strcasecmp(control.className.c_str(), "Static") == 0 &&
+           (control.style & SS_TYPEMASK) == SS_ICON;
+}
+
+// A control's place in the box's client pixels; an icon static takes the icon's size.
+RECT controlBounds(const res::DialogControl& control, const DialogUnits& units) {
+    RECT bounds = toPixels(units, control.x, control.y, control.cx, control.cy);
+    if (isIconStatic(control)) {
+        bounds.right = bounds.left + SM_CXICON;
+        bounds.bottom = bounds.top + SM_CXICON;
+    }
+    return bounds;
+}
+
+const res::Dialog* findTemplate(LPCSTR templateName) {
+    if (!IS_INTRESOURCE(templateName))
+        return nullptr;
+    return res::findDialog(static_cast<WORD>(reinterpret_cast<uintptr_t>(templateName)));
+}
+
 int defaultButtonId(const res::Dialog& dialog) {
     for (const res::DialogControl& control : dialog.controls)
         if (strcasecmp(control.className.c_str(), "Button") == 0 &&
-            (control.style & 0x0F) == BS_DEFPUSHBUTTON)
+            (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return control.id;
     return IDOK;
 }
@@ -103,6 +132,92 @@ bool handleDialogKey(Window& dialog, const MSG& message) {
     return false;
 }
 
+// The box's window, hidden, placed from the template relative to its owner's client area, and
+// its native side with the controls.
+HWND createDialog(const res::Dialog& dialogTemplate, HWND owner, DLGPROC dialogProc) {
+    DialogUnits units = dialogUnits(dialogTemplate);
+    FrameInsets insets = frameInsets(dialogTemplate.style, false, true);
+    const Window* ownerWindow = findWindow(owner);
+    POINT base = ownerWindow != nullptr ? ownerWindow->clientOrigin : POINT{0, 0};
+    RECT client =
+        toPixels(units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
+    int clientWidth = client.right - client.left;
+    int clientHeight = client.bottom - client.top;
+    int left = base.x + client.left;
+    int top = base.y + client.top;
+    RECT outer{left, top, left + insets.left + clientWidth + insets.right,
+               top + insets.top + clientHeight + insets.bottom};
+
+    Window* window = addWindow(dialogClass(), dialogTemplate.style, owner, outer, false, true);
+    window->proc = dialogWindowProc;
+    window->dialogProc = dialogProc;
+    window->dialogTemplate = &dialogTemplate;
+
+    NativeWindowParams params;
+    params.window = window->handle;
+    params.owner = owner;
+    params.isDialog = true;
+    params.title = codepage::toUtf8(dialogTemplate.caption);
+    params.outerPos = {outer.left, outer.top};
+    params.clientWidth = clientWidth;
+    params.clientHeight = clientHeight;
+    params.dialogFontFace = codepage::toUtf8(dialogTemplate.fontFace);
+    params.dialogFontPixels = systemFontHeight;
+    for (const res::DialogControl& control : dialogTemplate.controls)
+        params.controls.push_back({&control, controlBounds(control, units)});
+    backend().createWindow(params);
+    return window->handle;
+}
+
+void disableOwner(HWND owner) {
+    if (Window* ownerWindow = findWindow(owner)) {
+        ownerWindow->enabled = false;
+        backend().enableWindow(owner, false);
+    }
+}
+
+void enableOwner(HWND owner) {
+    if (Window* ownerWindow = findWindow(owner)) {
+        ownerWindow->enabled = true;
+        backend().enableWindow(owner, true);
+    }
+}
+
+// WM_SETFONT, then WM_INITDIALOG; focus goes to the first tab stop when the procedure says so.
+void initialiseDialog(HWND dialog, const res::Dialog& dialogTemplate, DLGPROC dialogProc,
+                      LPARAM initParam) {
+    sendMessage(dialog, WM_SETFONT, 0, 0);
+    if (dialogProc(dialog, WM_INITDIALOG, 0, initParam) != FALSE)
+        backend().setFocusControl(dialog, firstTabStop(dialogTemplate));
+}
+
+// A box whose procedure ended it while it was being made is never shown.
+void showUnlessEnded(HWND dialog) {
+    if (Window* shown = findWindow(dialog); shown != nullptr && !shown->dialogEnded) {
+        shown->visible = true;
+        invalidate(*shown, true);
+        backend().showWindow(dialog, true);
+    }
+}
+
+// Until EndDialog: every message of the thread is dispatched, the owner's ticks and paints too,
+// and the box's keys go through its keyboard interface first. The quit code when WM_QUIT
+// ended it.
+std::optional<int> runModalLoop(HWND dialog) {
+    for (;;) {
+        Window* current = findWindow(dialog);
+        if (current == nullptr || current->dialogEnded)
+            return std::nullopt;
+        MSG message;
+        if (!nextMessage(&message))
+            return static_cast<int>(message.wParam);
+        if (handleDialogKey(*current, message))
+            continue;
+        translateMessage(&message);
+        dispatchMessage(&message);
+    }
+}
+
 } // namespace
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner,
@@ -111,88 +226,25 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     Window* ownerWindow = findWindow(owner);
     if (owner != nullptr && ownerWindow == nullptr)
         return 0;
-    const res::Dialog* dialogTemplate =
-        IS_INTRESOURCE(templateName)
-            ? res::findDialog(static_cast<WORD>(reinterpret_cast<uintptr_t>(templateName)))
-            : nullptr;
+    const res::Dialog* dialogTemplate = findTemplate(templateName);
     if (dialogTemplate == nullptr || dialogProc == nullptr)
         return -1;
 
-    DialogUnits units = dialogUnits(*dialogTemplate);
-    FrameInsets insets = frameInsets(dialogTemplate->style, false, true);
-    POINT base = ownerWindow != nullptr ? ownerWindow->clientOrigin : POINT{0, 0};
-    int left = base.x + mulDiv(dialogTemplate->x, units.baseX, 4);
-    int top = base.y + mulDiv(dialogTemplate->y, units.baseY, 8);
-    int clientWidth = mulDiv(dialogTemplate->cx, units.baseX, 4);
-    int clientHeight = mulDiv(dialogTemplate->cy, units.baseY, 8);
-    RECT outer{left, top, left + insets.left + clientWidth + insets.right,
-               top + insets.top + clientHeight + insets.bottom};
-
-    Window* window = addWindow(dialogClass(), dialogTemplate->style, owner, outer, false, true);
-    window->proc = dialogWindowProc;
-    window->dialogProc = dialogProc;
-    window->dialogTemplate = dialogTemplate;
-    HWND dialog = window->handle;
-
-    NativeWindowParams params;
-    params.window = dialog;
-    params.owner = owner;
-    params.isDialog = true;
-    params.title = codepage::toUtf8(dialogTemplate->caption);
-    params.outerPos = {outer.left, outer.top};
-    params.clientWidth = clientWidth;
-    params.clientHeight = clientHeight;
-    params.dialogBaseX = units.baseX;
-    params.dialogBaseY = units.baseY;
-    params.dialogFontFace = codepage::toUtf8(dialogTemplate->fontFace);
-    params.dialogFontPixels = systemFontHeight;
-    for (const res::DialogControl& control : dialogTemplate->controls)
-        params.controls.push_back(&control);
-    backend().createWindow(params);
-
-    if (ownerWindow != nullptr) {
-        ownerWindow->enabled = false;
-        backend().enableWindow(owner, false);
-    }
-    sendMessage(dialog, WM_SETFONT, 0, 0);
-    if (dialogProc(dialog, WM_INITDIALOG, 0, initParam) != FALSE)
-        backend().setFocusControl(dialog, firstTabStop(*dialogTemplate));
-
-    if (Window* shown = findWindow(dialog); shown != nullptr && !shown->dialogEnded) {
-        shown->visible = true;
-        invalidate(*shown, true);
-        backend().showWindow(dialog, true);
-    }
-
-    bool quit = false;
-    int quitCode = 0;
-    for (;;) {
-        Window* current = findWindow(dialog);
-        if (current == nullptr || current->dialogEnded)
-            break;
-        MSG message;
-        if (!nextMessage(&message)) {
-            quit = true;
-            quitCode = static_cast<int>(message.wParam);
-            break;
-        }
-        if (handleDialogKey(*current, message))
-            continue;
-        translateMessage(&message);
-        dispatchMessage(&message);
-    }
+    HWND dialog = createDialog(*dialogTemplate, owner, dialogProc);
+    disableOwner(owner);
+    initialiseDialog(dialog, *dialogTemplate, dialogProc, initParam);
+    showUnlessEnded(dialog);
+    std::optional<int> quitCode = runModalLoop(dialog);
 
     INT_PTR result = -1;
     if (Window* ended = findWindow(dialog))
         result = ended->dialogResult;
     // The owner is enabled again before the box goes, so it gets the activation back.
-    if (Window* ownerAgain = findWindow(owner)) {
-        ownerAgain->enabled = true;
-        backend().enableWindow(owner, true);
-    }
+    enableOwner(owner);
     destroyWindow(dialog);
-    if (quit)
-        repostQuit(quitCode);
+    // A quit that ended the box ends its owner's loop too.
+    if (quitCode)
+        repostQuit(*quitCode);
     return result;
 }
 
