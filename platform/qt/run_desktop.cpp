@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace platform::desktop {
@@ -56,16 +59,25 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
 }
 
 // With POLMEKIA_TRACE naming a file, the layer's trace goes there, each line flushed at once, so
-// that a test in a real window can follow the program's calls while it runs.
+// that a test in a real window can follow the program's calls while it runs. The whole trace
+// slows a real run down; POLMEKIA_TRACE_CALLS, a comma-separated list of call names, keeps
+// only those.
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> openTrace() {
     const char* path = std::getenv("POLMEKIA_TRACE");
     std::FILE* file = path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
-    if (file != nullptr)
-        trace::setSink([file](const std::string& line) {
-            std::fputs(line.c_str(), file);
-            std::fputc('\n', file);
-            std::fflush(file);
-        });
+    if (file == nullptr)
+        return {nullptr, std::fclose};
+    std::set<std::string> only;
+    std::istringstream names(qEnvironmentVariable("POLMEKIA_TRACE_CALLS").toStdString());
+    for (std::string name; std::getline(names, name, ',');)
+        only.insert(name);
+    trace::setSink([file, only](const std::string& line) {
+        if (!only.empty() && only.count(line.substr(0, line.find(' '))) == 0)
+            return;
+        std::fputs(line.c_str(), file);
+        std::fputc('\n', file);
+        std::fflush(file);
+    });
     return {file, std::fclose};
 }
 

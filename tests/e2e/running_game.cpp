@@ -81,9 +81,13 @@ RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<X
                           "XDG_RUNTIME_DIR=" + runtime.string(),
                           "WAYLAND_DISPLAY",
                           "POLMEKIA_FIRST_FRAMES=" + home + "/.frames"};
-    if (options.trace) {
+    if (!options.traceCalls.empty()) {
         traceFile = home + "/.trace";
+        std::string calls;
+        for (const std::string& call : options.traceCalls)
+            calls += (calls.empty() ? "" : ",") + call;
         launch.environment.push_back("POLMEKIA_TRACE=" + traceFile);
+        launch.environment.push_back("POLMEKIA_TRACE_CALLS=" + calls);
     }
     launch.environment.insert(launch.environment.end(), options.environment.begin(),
                               options.environment.end());

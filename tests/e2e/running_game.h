@@ -33,7 +33,7 @@ struct GameOptions {
     std::vector<std::string> environment; // over the defaults, as Launch::environment
     bool linkDataFiles = true;            // into the new working folder
     std::string dataFolder;               // where those are; empty: beside the built game
-    bool trace = false;                   // the layer's trace, for trace()
+    std::vector<std::string> traceCalls;  // the calls that trace() shows; empty: no trace
     QSize clientArea = clientSize;        // the whole client area, as the windowing lays it out
 };
 
@@ -79,7 +79,7 @@ class RunningGame {
     // Polls anything the same way.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
-    // The layer's trace so far, one call a line; only with GameOptions::trace.
+    // The layer's trace so far, one call a line, of the calls GameOptions::traceCalls names.
     const std::vector<std::string>& trace();
     // Polls the trace until a line at or after `from` matches; its index, or nothing.
     std::optional<size_t> waitForTraceLine(const std::function<bool(const std::string&)>& match,

@@ -116,6 +116,8 @@ Sprite::Sprite(const std::string& image, const std::string& mask, int width, int
 }
 
 double Sprite::match(const QImage& shot, QPoint at, int* visible) const {
+    // More misses than this and the share is below `enough` however many pixels show.
+    const int missesAllowed = static_cast<int>((1 - enough) * static_cast<double>(opaque.size()));
     int shown = 0, same = 0;
     for (const QPoint& p : opaque) {
         QPoint where = at + p;
@@ -123,14 +125,14 @@ double Sprite::match(const QImage& shot, QPoint at, int* visible) const {
             continue;
         ++shown;
         same += shot.pixel(where) == pixels.pixel(p) ? 1 : 0;
+        if (shown - same > missesAllowed)
+            break;
     }
     *visible = shown;
     return shown == 0 ? 0.0 : static_cast<double>(same) / shown;
 }
 
 std::optional<int> Sprite::findInRow(const QImage& shot, int top) const {
-    // Pieces falling past may hide part of it.
-    constexpr double enough = 0.75;
     std::optional<int> best;
     double bestScore = 0;
     for (int x = 0; x < shot.width(); ++x) {
@@ -156,7 +158,7 @@ std::vector<QPoint> Sprite::findAll(const QImage& shot) const {
                 continue;
             QPoint at(x - anchor.x(), y - anchor.y());
             int visible = 0;
-            if (match(shot, at, &visible) >= 0.75)
+            if (match(shot, at, &visible) >= enough)
                 found.push_back(at);
         }
     return found;

@@ -54,6 +54,10 @@ class Sprite {
     std::vector<QPoint> findAll(const QImage& shot) const;
 
   private:
+    // Pieces falling past may hide part of a sprite.
+    static constexpr double enough = 0.75;
+    // The share of the sprite's shown pixels that the shot has; below `enough` it stops early
+    // and says only that it is below.
     double match(const QImage& shot, QPoint at, int* visible) const;
 
     QImage pixels;

@@ -38,7 +38,7 @@ TEST(PlayTest, PiecesFallStraightDown) {
 
 TEST(PlayTest, MouseSteersTheFigureWithThePointerHiddenAndPutBack) {
     GameOptions options;
-    options.trace = true;
+    options.traceCalls = {"SetCursorPos", "DispatchMessageA"};
     RunningGame game(options);
     ASSERT_TRUE(game.failure().empty()) << game.failure();
     std::string failure = reachPlay(game);
