@@ -1,6 +1,8 @@
 #include "tools/rc/icon_files.h"
 #include "tools/rc/script_error.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,17 +54,14 @@ TEST(IconFiles, DirectoryAndImagesMustLieInsideTheFile) {
 
 class IconFolders : public testing::Test {
   protected:
-    // One folder a test: ctest runs them at the same time.
-    fs::path root = fs::path(testing::TempDir()) /
-                    ("rc_icon_folders_" +
-                     std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    support::ScratchFolder scratch{"rc-icon-folders"};
+    const fs::path& root = scratch.path();
 
     void SetUp() override {
-        fs::remove_all(root);
+        ASSERT_FALSE(root.empty());
         fs::create_directories(root / "first");
         fs::create_directories(root / "second");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void write(const fs::path& path, const Bytes& bytes) {
         std::ofstream(path, std::ios::binary)

@@ -1,5 +1,6 @@
 // rc-compile as the build runs it: its exit status, its messages and the files it writes.
 #include "child_process.h"
+#include "scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,16 +14,13 @@ namespace {
 
 class RcCompile : public testing::Test {
   protected:
-    // One folder a test: ctest runs them at the same time.
-    fs::path root = fs::path(testing::TempDir()) /
-                    ("rc_compile_" +
-                     std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    support::ScratchFolder scratch{"rc-compile"};
+    const fs::path& root = scratch.path();
 
     void SetUp() override {
-        fs::remove_all(root);
+        ASSERT_FALSE(root.empty());
         fs::create_directories(root / "icons");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void write(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;

@@ -1,6 +1,7 @@
 #include "replay_runner.h"
 
 #include "data_files.h"
+#include "scratch_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,32 +23,14 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// Every folder the tests of one process make lies in one, which goes when the process ends,
-// whether its tests passed or not.
-class ScratchRoot {
-  public:
-    ScratchRoot() {
-        std::string pattern = (fs::temp_directory_path() / "polmekia-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~ScratchRoot() {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-    ScratchRoot(const ScratchRoot&) = delete;
-    ScratchRoot& operator=(const ScratchRoot&) = delete;
-
-    fs::path path;
-};
-
 } // namespace
 
 std::string makeFolder() {
-    static ScratchRoot root;
+    // Every folder the tests of one process make lies in one, which goes when the process ends,
+    // whether its tests passed or not.
+    static support::ScratchFolder root("polmekia-replay");
     static int counter = 0;
-    fs::path folder = root.path / std::to_string(++counter);
+    fs::path folder = root.path() / std::to_string(++counter);
     fs::create_directories(folder);
     return folder.string();
 }
