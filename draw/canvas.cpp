@@ -154,3 +154,8 @@ void Canvas::drawMaskedSprite(HWND window, int x, int y, const char* imageFile,
 int Canvas::contains(RECT rect, int x, int y) const {
     return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom ? 1 : 0;
 }
+
+Canvas::State Canvas::state() const {
+    return {memoryDc, surface,  width,   height,   textRed,  textGreen,  textBlue, textHeight,
+            penRed,   penGreen, penBlue, penWidth, brushRed, brushGreen, brushBlue};
+}

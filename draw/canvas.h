@@ -38,7 +38,22 @@ class Canvas {
     // 1 when the point lies in rect, all four edges included; 0 otherwise.
     int contains(RECT rect, int x, int y) const;
 
-    // The canvas's state, in this order; tests read it, the program goes through the operations.
+    // What tests and the replay tool read; the program goes through the operations.
+    struct State {
+        HDC memoryDc; // null before create
+        HBITMAP surface;
+        int width, height;
+        int textRed, textGreen, textBlue, textHeight;
+        int penRed, penGreen, penBlue, penWidth;
+        int brushRed, brushGreen, brushBlue;
+    };
+    State state() const;
+
+  private:
+    // Rectangle and Ellipse alike: outline with the pen, inside with the brush.
+    void drawShape(BOOL(WINAPI* shape)(HDC, int, int, int, int), RECT rect);
+
+    // The canvas's state, in this order.
     PAINTSTRUCT paintInfo{};
     HDC windowDc = nullptr;
     HDC memoryDc = nullptr;
@@ -58,10 +73,6 @@ class Canvas {
     int brushRed = 0;
     int brushGreen = 0;
     int brushBlue = 0;
-
-  private:
-    // Rectangle and Ellipse alike: outline with the pen, inside with the brush.
-    void drawShape(BOOL(WINAPI* shape)(HDC, int, int, int, int), RECT rect);
 };
 
 // The main window's canvas, then the About box's; constructed in this order, never destroyed.

@@ -50,24 +50,24 @@ class CanvasTest : public testing::Test {
   protected:
     void TearDown() override {
         // The program never frees a canvas; a test does, so that the counts can be compared.
-        if (canvas.memoryDc != nullptr)
-            DeleteDC(canvas.memoryDc);
+        if (canvas.state().memoryDc != nullptr)
+            DeleteDC(canvas.state().memoryDc);
     }
-    COLORREF pixel(int x, int y) { return GetPixel(canvas.memoryDc, x, y); }
+    COLORREF pixel(int x, int y) { return GetPixel(canvas.state().memoryDc, x, y); }
     std::string area(int left, int top, int right, int bottom) {
-        return picture(canvas.memoryDc, left, top, right, bottom);
+        return picture(canvas.state().memoryDc, left, top, right, bottom);
     }
     // Rows of a horizontal or vertical scan that hold the colour.
     std::vector<int> rowsWith(COLORREF colour, int x) {
         std::vector<int> found;
-        for (int y = 0; y < canvas.height; ++y)
+        for (int y = 0; y < canvas.state().height; ++y)
             if (pixel(x, y) == colour)
                 found.push_back(y);
         return found;
     }
     std::vector<int> columnsWith(COLORREF colour, int y) {
         std::vector<int> found;
-        for (int x = 0; x < canvas.width; ++x)
+        for (int x = 0; x < canvas.state().width; ++x)
             if (pixel(x, y) == colour)
                 found.push_back(x);
         return found;
@@ -355,11 +355,12 @@ TEST_F(CanvasTest, StylesStayInForceAndNoOperationChangesThem) {
     canvas.setPen(1, 0, 0, 255);
     canvas.setBrush(255, 0, 0);
     auto styles = [this] {
-        return std::vector<int>{canvas.textRed,    canvas.textGreen, canvas.textBlue,
-                                canvas.textHeight, canvas.penRed,    canvas.penGreen,
-                                canvas.penBlue,    canvas.penWidth,  canvas.brushRed,
-                                canvas.brushGreen, canvas.brushBlue, canvas.width,
-                                canvas.height};
+        return std::vector<int>{
+            canvas.state().textRed,    canvas.state().textGreen, canvas.state().textBlue,
+            canvas.state().textHeight, canvas.state().penRed,    canvas.state().penGreen,
+            canvas.state().penBlue,    canvas.state().penWidth,  canvas.state().brushRed,
+            canvas.state().brushGreen, canvas.state().brushBlue, canvas.state().width,
+            canvas.state().height};
     };
     const std::vector<int> set = styles();
     for (int tick = 0; tick < 3; ++tick) {
@@ -384,15 +385,16 @@ TEST_F(CanvasTest, StylesStayInForceAndNoOperationChangesThem) {
 TEST_F(CanvasTest, ANewCanvasHasItsDefaultsAndEveryOperationBeforeCreateIsHarmless) {
     SpriteFiles files;
     std::string image = files.add("image.bmp", imageFrom({"RG", "BK"}));
-    EXPECT_EQ(canvas.memoryDc, nullptr);
-    EXPECT_EQ(canvas.surface, nullptr);
-    EXPECT_EQ(canvas.width, 1200);
-    EXPECT_EQ(canvas.height, 800);
-    EXPECT_EQ(
-        std::vector<int>({canvas.textHeight, canvas.textRed, canvas.textGreen, canvas.textBlue,
-                          canvas.penWidth, canvas.penRed, canvas.penGreen, canvas.penBlue,
-                          canvas.brushRed, canvas.brushGreen, canvas.brushBlue}),
-        std::vector<int>({15, 255, 0, 0, 1, 255, 0, 0, 255, 0, 0}));
+    EXPECT_EQ(canvas.state().memoryDc, nullptr);
+    EXPECT_EQ(canvas.state().surface, nullptr);
+    EXPECT_EQ(canvas.state().width, 1200);
+    EXPECT_EQ(canvas.state().height, 800);
+    EXPECT_EQ(std::vector<int>(
+                  {canvas.state().textHeight, canvas.state().textRed, canvas.state().textGreen,
+                   canvas.state().textBlue, canvas.state().penWidth, canvas.state().penRed,
+                   canvas.state().penGreen, canvas.state().penBlue, canvas.state().brushRed,
+                   canvas.state().brushGreen, canvas.state().brushBlue}),
+              std::vector<int>({15, 255, 0, 0, 1, 255, 0, 0, 255, 0, 0}));
     canvas.clearBlack();
     canvas.clearWhite();
     canvas.drawText(0, 0, cp932("あ").c_str());
@@ -402,20 +404,20 @@ TEST_F(CanvasTest, ANewCanvasHasItsDefaultsAndEveryOperationBeforeCreateIsHarmle
     canvas.drawMaskedSprite(nullptr, 0, 0, image.c_str(), image.c_str(), 2, 2);
     canvas.present(nullptr);
     canvas.invalidate(nullptr);
-    EXPECT_EQ(canvas.memoryDc, nullptr);
+    EXPECT_EQ(canvas.state().memoryDc, nullptr);
 }
 
 TEST_F(CanvasTest, ARepeatedCreateReplacesTheSurfaceAndFreesThePreviousOne) {
     canvas.create(nullptr, 100, 50);
     size_t dcs = platform::diag::liveDcs();
     size_t objects = platform::diag::liveGdiObjects();
-    HDC first = canvas.memoryDc;
+    HDC first = canvas.state().memoryDc;
     canvas.create(nullptr, 30, 20);
     EXPECT_EQ(platform::diag::liveDcs(), dcs);
     EXPECT_EQ(platform::diag::liveGdiObjects(), objects);
     EXPECT_EQ(GetPixel(first, 0, 0), CLR_INVALID) << "the old context is gone";
-    EXPECT_EQ(canvas.width, 30);
-    EXPECT_EQ(canvas.height, 20);
+    EXPECT_EQ(canvas.state().width, 30);
+    EXPECT_EQ(canvas.state().height, 20);
     canvas.clearWhite();
     EXPECT_EQ(pixel(29, 19), white);
     EXPECT_EQ(pixel(30, 0), CLR_INVALID);
@@ -582,7 +584,7 @@ TEST_F(CanvasTest, ATestFrameCanBeSavedAsPng) {
                                 maskFile.c_str(), 28 + 4 * i, 33 + 4 * i);
     const char* configured = std::getenv("POLMEKIA_FRAME_PNG");
     std::string path = configured != nullptr ? configured : "canvas-frame.png";
-    EXPECT_TRUE(platform::diag::saveDcPng(canvas.memoryDc, path)) << path;
+    EXPECT_TRUE(platform::diag::saveDcPng(canvas.state().memoryDc, path)) << path;
 }
 
 // ---- present: needs a window ----

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     if (canvasHash)
         run.state = [] {
             std::ostringstream hash;
-            hash << std::hex << platform::diag::dcPixelHash(mainCanvas.memoryDc);
+            hash << std::hex << platform::diag::dcPixelHash(mainCanvas.state().memoryDc);
             return gameStateLine() + " canvasHash=" + hash.str();
         };
     return platform::runHeadless(run, programResources);
