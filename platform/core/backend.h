@@ -15,13 +15,23 @@ using Micros = int64_t;
 
 namespace res {
 struct Menu;
-struct DialogControl;
+struct Icon;
 } // namespace res
 
-// A dialog's control, placed by USER in the dialog's client pixels.
+// A dialog's control as USER has read it from the template and placed it: the backend only
+// builds and shows it.
 struct NativeControl {
-    const res::DialogControl* control = nullptr;
-    RECT bounds{};
+    enum class Kind { Icon, Text, Button };
+    enum class Align { Left, Center, Right };
+    Kind kind = Kind::Text;
+    int id = 0;
+    RECT bounds{}; // the dialog's client pixels
+    bool visible = true;
+    std::string text;                // UTF-8; Text and Button
+    bool prefixes = true;            // Text: "&x" underlines x and "&&" is "&"
+    Align align = Align::Left;       // Text
+    const res::Icon* icon = nullptr; // Icon
+    bool isDefault = false;          // Button
 };
 
 // What a backend needs to build the native side of a window.

@@ -1,20 +1,16 @@
 #include "platform/qt/dialog_controls.h"
 
 #include "platform/core/backend.h"
-#include "platform/core/codepage.h"
 #include "platform/core/win32_facts.h"
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
 #include "platform/qt/icons.h"
-#include "platform/user/resources.h"
 #include "platform/user/window_system.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <cstdlib>
-#include <strings.h>
 
 namespace platform::desktop {
 
@@ -22,10 +18,6 @@ namespace {
 
 // Statics paint their cell in the dialog's colour, over whatever lies beneath.
 const QColor dialogFace(gdi::toPixel(systemColour(COLOR_3DFACE)));
-
-QString decoded(const std::string& cp932) {
-    return QString::fromStdString(codepage::toUtf8(cp932));
-}
 
 // A static control shows "&x" as an underlined x, which a plain QLabel cannot; the prefix
 // characters go and "&&" is one "&".
@@ -39,30 +31,29 @@ QString withoutPrefixes(const QString& text) {
     return result;
 }
 
-QWidget* iconStatic(const res::DialogControl& control, QWidget* client) {
+QWidget* iconStatic(const NativeControl& control, QWidget* client) {
     auto* label = new QLabel(client);
-    // The text names the icon resource; the control takes the icon's size, not its own.
-    if (const res::Icon* icon = res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str()))))
-        label->setPixmap(iconPixmap(*icon, SM_CXICON));
+    if (control.icon != nullptr)
+        label->setPixmap(iconPixmap(*control.icon, SM_CXICON));
     return label;
 }
 
-QWidget* textStatic(const res::DialogControl& control, QWidget* client) {
-    QString text = decoded(control.text);
-    auto* label = new QLabel((control.style & SS_NOPREFIX) ? text : withoutPrefixes(text), client);
+QWidget* textStatic(const NativeControl& control, QWidget* client) {
+    QString text = QString::fromStdString(control.text);
+    auto* label = new QLabel(control.prefixes ? withoutPrefixes(text) : text, client);
     label->setTextFormat(Qt::PlainText);
-    DWORD type = control.style & SS_TYPEMASK;
-    Qt::Alignment horizontal = type == SS_CENTER  ? Qt::AlignHCenter
-                               : type == SS_RIGHT ? Qt::AlignRight
-                                                  : Qt::AlignLeft;
+    using Align = NativeControl::Align;
+    Qt::Alignment horizontal = control.align == Align::Center  ? Qt::AlignHCenter
+                               : control.align == Align::Right ? Qt::AlignRight
+                                                               : Qt::AlignLeft;
     label->setAlignment(horizontal | Qt::AlignTop);
     return label;
 }
 
-QWidget* button(const res::DialogControl& control, HWND dialog, QWidget* client) {
-    auto* push = new QPushButton(decoded(control.text), client);
+QWidget* button(const NativeControl& control, HWND dialog, QWidget* client) {
+    auto* push = new QPushButton(QString::fromStdString(control.text), client);
     push->setAutoDefault(false);
-    push->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    push->setDefault(control.isDefault);
     WORD id = static_cast<WORD>(control.id);
     QObject::connect(push, &QPushButton::clicked,
                      [dialog, id] { user::postCommand(dialog, id, BN_CLICKED); });
@@ -82,23 +73,19 @@ std::multimap<int, QWidget*> buildDialogControls(const NativeWindowParams& param
     client->setPalette(palette);
 
     std::multimap<int, QWidget*> controls;
-    for (const auto& [control, bounds] : params.controls) {
-        QWidget* widget = nullptr;
-        bool isStatic = strcasecmp(control->className.c_str(), "Static") == 0;
-        if (isStatic && (control->style & SS_TYPEMASK) == SS_ICON)
-            widget = iconStatic(*control, client);
-        else if (isStatic)
-            widget = textStatic(*control, client);
-        else if (strcasecmp(control->className.c_str(), "Button") == 0)
-            widget = button(*control, params.window, client);
-        if (widget == nullptr)
-            continue; // XXX: only statics and push buttons are built
+    for (const NativeControl& control : params.controls) {
+        using Kind = NativeControl::Kind;
+        QWidget* widget = control.kind == Kind::Icon   ? iconStatic(control, client)
+                          : control.kind == Kind::Text ? textStatic(control, client)
+                                                       : button(control, params.window, client);
+        const RECT& bounds = control.bounds;
         widget->setGeometry(bounds.left, bounds.top, bounds.right - bounds.left,
                             bounds.bottom - bounds.top);
-        if (isStatic)
+        // Statics paint their cell in the dialog's colour.
+        if (control.kind != Kind::Button)
             widget->setAutoFillBackground(true);
-        widget->setVisible((control->style & WS_VISIBLE) != 0);
-        controls.emplace(control->id, widget);
+        widget->setVisible(control.visible);
+        controls.emplace(control.id, widget);
     }
     return controls;
 }

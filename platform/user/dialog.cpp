@@ -10,6 +10,7 @@
 #include "platform/user/window.h"
 #include "platform/user/window_system.h"
 
+#include <cstdlib>
 #include <optional>
 #include <strings.h>
 
@@ -42,19 +43,38 @@ RECT toPixels(const DialogUnits& units, int x, int y, int cx, int cy) {
     return {left, top, left + mulDiv(cx, units.baseX, 4), top + mulDiv(cy, units.baseY, 8)};
 }
 
-bool isIconStatic(const res::DialogControl& control) {
-    return strcasecmp(control.className.c_str(), "Static") == 0 &&
-           (control.style & SS_TYPEMASK) == SS_ICON;
-}
-
-// A control's place in the box's client pixels; an icon static takes the icon's size.
-RECT controlBounds(const res::DialogControl& control, const DialogUnits& units) {
-    RECT bounds = toPixels(units, control.x, control.y, control.cx, control.cy);
-    if (isIconStatic(control)) {
-        bounds.right = bounds.left + SM_CXICON;
-        bounds.bottom = bounds.top + SM_CXICON;
+// What the backend builds for a template's control. XXX: only statics and push buttons are
+// made; no template here has any other.
+std::optional<NativeControl> nativeControl(const res::DialogControl& control,
+                                           const DialogUnits& units) {
+    using Kind = NativeControl::Kind;
+    NativeControl native;
+    native.id = control.id;
+    native.bounds = toPixels(units, control.x, control.y, control.cx, control.cy);
+    native.visible = (control.style & WS_VISIBLE) != 0;
+    bool isStatic = strcasecmp(control.className.c_str(), "Static") == 0;
+    DWORD type = control.style & SS_TYPEMASK;
+    if (isStatic && type == SS_ICON) {
+        native.kind = Kind::Icon;
+        // The text names the icon resource; the control takes the icon's size, not its own.
+        native.icon = res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str())));
+        native.bounds.right = native.bounds.left + SM_CXICON;
+        native.bounds.bottom = native.bounds.top + SM_CXICON;
+    } else if (isStatic) {
+        native.kind = Kind::Text;
+        native.text = codepage::toUtf8(control.text);
+        native.prefixes = (control.style & SS_NOPREFIX) == 0;
+        native.align = type == SS_CENTER  ? NativeControl::Align::Center
+                       : type == SS_RIGHT ? NativeControl::Align::Right
+                                          : NativeControl::Align::Left;
+    } else if (strcasecmp(control.className.c_str(), "Button") == 0) {
+        native.kind = Kind::Button;
+        native.text = codepage::toUtf8(control.text);
+        native.isDefault = (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    } else {
+        return std::nullopt;
     }
-    return bounds;
+    return native;
 }
 
 const res::Dialog* findTemplate(LPCSTR templateName) {
@@ -164,7 +184,8 @@ HWND createDialog(const res::Dialog& dialogTemplate, HWND owner, DLGPROC dialogP
     params.dialogFontFace = codepage::toUtf8(dialogTemplate.fontFace);
     params.dialogFontPixels = systemFontHeight;
     for (const res::DialogControl& control : dialogTemplate.controls)
-        params.controls.push_back({&control, controlBounds(control, units)});
+        if (std::optional<NativeControl> native = nativeControl(control, units))
+            params.controls.push_back(*native);
     backend().createWindow(params);
     return window->handle;
 }
