@@ -8,7 +8,8 @@
 # larger. Besides the game's CPU share it prints the X server's, and the resident memory by
 # mapping at the end of play.
 # A game is driven with xdotool: the title's button after 1.5 s, the briefing's start button
-# 1.5 s later; then nobody steers, so the pieces fall until the explosion and the result.
+# 1.5 s later (again until the game is seen to start); then nobody steers, so the pieces fall
+# until the explosion and the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/bench}" && pwd)
@@ -93,11 +94,27 @@ sleep_until_ms() {
     return 0
 }
 
+# The title's button, then the briefing's start button, which answers only once the
+# briefing's animation has run out: both again until the pile's green top edge shows on the
+# client area's last row.
+inPlay() {
+    import -window root -crop "1x1+$((clientX + 5 * scale))+$((clientY + 540 * scale))" -depth 8 \
+        "$work/pixel.txt"
+    grep -qi '#00FF00' "$work/pixel.txt"
+}
 sleep_until_ms 1500
 click 265 330
 sleep_until_ms 3000
 click 265 390
-sleep_until_ms 3200
+for _ in $(seq 40); do
+    sleep 0.3
+    inPlay && break
+    click 265 330
+    sleep 0.3
+    click 265 390
+done
+inPlay || { echo "the game did not start" >&2; exit 1; }
+sleep 0.2
 
 # While the game runs: CPU time from /proc (clock ticks), the resident set sampled twice a second.
 ticksPerSecond=$(getconf CLK_TCK)
