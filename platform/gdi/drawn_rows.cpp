@@ -24,27 +24,79 @@ struct Span {
     }
 };
 
+// The parts of a row still owed the fill: a sprite drawn across a row splits what it owes in
+// two, so a frame of sprites leaves a few pieces where they stood.
+struct OwedRow {
+    static constexpr int most = 4;
+    std::array<Span, most> spans{};
+    int count = 0;
+
+    bool empty() const { return count == 0; }
+
+    void write(QImage& surface, int y, QRgb colour, Span part) {
+        if (!part.empty())
+            fillRow(reinterpret_cast<QRgb*>(surface.scanLine(y)) + part.first,
+                    static_cast<size_t>(part.last - part.first), colour);
+    }
+
+    void writeAll(QImage& surface, int y, QRgb colour) {
+        for (int i = 0; i < count; ++i)
+            write(surface, y, colour, spans[static_cast<size_t>(i)]);
+        count = 0;
+    }
+
+    // What is owed of [left, right) is written (`write`) or dropped; what lies beside stays
+    // owed. A row cut into more pieces than that (the title's grid) is written out at once.
+    void release(QImage& surface, int y, QRgb colour, int left, int right, bool write) {
+        std::array<Span, 2 * most> kept{};
+        int keptCount = 0;
+        for (int i = 0; i < count; ++i) {
+            Span span = spans[static_cast<size_t>(i)];
+            if (span.last <= left || right <= span.first) {
+                kept[static_cast<size_t>(keptCount++)] = span;
+                continue;
+            }
+            if (write)
+                this->write(surface, y, colour,
+                            {std::max(span.first, left), std::min(span.last, right)});
+            if (span.first < left)
+                kept[static_cast<size_t>(keptCount++)] = {span.first, left};
+            if (right < span.last)
+                kept[static_cast<size_t>(keptCount++)] = {right, span.last};
+        }
+        if (keptCount > most) {
+            for (int i = 0; i < keptCount; ++i)
+                this->write(surface, y, colour, kept[static_cast<size_t>(i)]);
+            keptCount = 0;
+        }
+        std::copy_n(kept.begin(), keptCount, spans.begin());
+        count = keptCount;
+    }
+
+    // The whole extent of what is owed and of `more`, as one span: after a whole fill every
+    // pixel of the row is to hold the colour, so what lies between may be written again.
+    void merge(Span more) {
+        for (int i = 0; i < count; ++i)
+            more.add(spans[static_cast<size_t>(i)].first, spans[static_cast<size_t>(i)].last);
+        count = more.empty() ? 0 : 1;
+        spans[0] = more;
+    }
+};
+
 } // namespace
 
 // A surface whose pixels all held `colour` when its cache key was `key`, but for each row's
-// `drawn` span; and of those, the `owed` spans are to be `colour` but not yet written.
+// `drawn` span; and of those, the `owed` parts are to be `colour` but not yet written.
 struct FilledSurface {
     qint64 key = 0;
     QRgb colour = 0;
     std::vector<Span> drawn;
-    std::vector<Span> owed;
+    std::vector<OwedRow> owed;
     int owedTop = 0; // rows outside [owedTop, owedBottom) owe nothing
     int owedBottom = 0;
     unsigned lastUse = 0;
 
-    void writeOwed(QImage& surface, int y) {
-        Span& span = owed[static_cast<size_t>(y)];
-        if (span.empty())
-            return;
-        fillRow(reinterpret_cast<QRgb*>(surface.scanLine(y)) + span.first,
-                static_cast<size_t>(span.last - span.first), colour);
-        span = {};
-    }
+    OwedRow& owedAt(int y) { return owed[static_cast<size_t>(y)]; }
 };
 
 namespace {
@@ -81,6 +133,26 @@ Clipped clip(const QImage& surface, long long left, long long top, long long rig
             static_cast<int>(std::min<long long>(bottom, surface.height()))};
 }
 
+void release(QImage& surface, FilledSurface* filled, long long left, long long top, long long right,
+             long long bottom, bool write) {
+    Clipped area = clip(surface, left, top, right, bottom);
+    if (filled == nullptr || area.empty())
+        return;
+    for (int y = area.top; y < area.bottom; ++y) {
+        OwedRow& owed = filled->owedAt(y);
+        if (!owed.empty())
+            owed.release(surface, y, filled->colour, area.left, area.right, write);
+        filled->drawn[static_cast<size_t>(y)].add(area.left, area.right);
+    }
+}
+
+void writeAllOwed(QImage& surface, FilledSurface& known) {
+    for (int y = known.owedTop; y < known.owedBottom; ++y)
+        known.owedAt(y).writeAll(surface, y, known.colour);
+    known.owedTop = surface.height();
+    known.owedBottom = 0;
+}
+
 } // namespace
 
 DrawnRows::DrawnRows(QImage& image) : surface(image), filled(findFilled(image)) {}
@@ -91,58 +163,29 @@ DrawnRows::~DrawnRows() {
 }
 
 void DrawnRows::cover(long long left, long long top, long long right, long long bottom) {
-    Clipped area = clip(surface, left, top, right, bottom);
-    if (filled == nullptr || area.empty())
-        return;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const Span& owed = filled->owed[static_cast<size_t>(y)];
-        if (!owed.empty() && owed.first < area.right && area.left < owed.last)
-            filled->writeOwed(surface, y);
-        filled->drawn[static_cast<size_t>(y)].add(area.left, area.right);
-    }
+    release(surface, filled, left, top, right, bottom, true);
 }
 
 void DrawnRows::coverByFill(long long left, long long top, long long right, long long bottom) {
-    Clipped area = clip(surface, left, top, right, bottom);
-    if (filled == nullptr || area.empty())
-        return;
-    for (int y = area.top; y < area.bottom; ++y) {
-        Span& owed = filled->owed[static_cast<size_t>(y)];
-        if (owed.empty() || area.right <= owed.first || owed.last <= area.left) {
-            // untouched
-        } else if (area.left <= owed.first && owed.last <= area.right) {
-            owed = {};
-        } else if (area.left <= owed.first) {
-            owed.first = area.right;
-        } else if (owed.last <= area.right) {
-            owed.last = area.left;
-        } else {
-            filled->writeOwed(surface, y); // the fill lies inside what is owed
-        }
-        filled->drawn[static_cast<size_t>(y)].add(area.left, area.right);
-    }
+    release(surface, filled, left, top, right, bottom, false);
 }
 
 void fillWhole(QImage& surface, QRgb pixel, bool defer) {
     FilledSurface* known = findFilled(surface);
     if (known != nullptr && known->colour == pixel) {
         for (int y = 0; y < surface.height(); ++y) {
-            auto row = static_cast<size_t>(y);
-            Span& drawn = known->drawn[row];
-            if (!drawn.empty())
-                known->owed[row].add(drawn.first, drawn.last);
+            Span& drawn = known->drawn[static_cast<size_t>(y)];
+            OwedRow& owed = known->owedAt(y);
+            if (!drawn.empty() || !owed.empty())
+                owed.merge(drawn);
             drawn = {};
-            if (!known->owed[row].empty()) {
+            if (!owed.empty()) {
                 known->owedTop = std::min(known->owedTop, y);
                 known->owedBottom = std::max(known->owedBottom, y + 1);
             }
         }
-        if (!defer) {
-            for (int y = known->owedTop; y < known->owedBottom; ++y)
-                known->writeOwed(surface, y);
-            known->owedTop = surface.height();
-            known->owedBottom = 0;
-        }
+        if (!defer)
+            writeAllOwed(surface, *known);
     } else {
         if (known == nullptr)
             known = &leastRecent();
@@ -161,10 +204,7 @@ void settle(QImage& surface) {
     FilledSurface* known = findFilled(surface);
     if (known == nullptr || known->owedTop >= known->owedBottom)
         return;
-    for (int y = known->owedTop; y < known->owedBottom; ++y)
-        known->writeOwed(surface, y);
-    known->owedTop = surface.height();
-    known->owedBottom = 0;
+    writeAllOwed(surface, *known);
     known->key = surface.cacheKey();
 }
 

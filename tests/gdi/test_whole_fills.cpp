@@ -112,6 +112,14 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
         {"or with black", copyBlack(SRCPAINT)},
         {"and with black", copyBlack(SRCAND)},
         {"exclusive or with black", copyBlack(SRCINVERT)},
+        {"five copies across the same rows",
+         [](HDC dc) {
+             MemorySurface source(2, 2);
+             PatBlt(source.dc, 0, 0, 2, 2, BLACKNESS);
+             for (int x = 5; x < 25; x += 4)
+                 BitBlt(dc, x, 6, 2, 2, source.dc, 0, 0, SRCPAINT);
+             PatBlt(dc, 0, 7, 12, 1, BLACKNESS);
+         }},
         {"copy within the surface", [](HDC dc) { BitBlt(dc, 0, 0, 30, 20, dc, 2, 3, SRCCOPY); }},
         {"fill inside what is owed", [](HDC dc) { PatBlt(dc, 8, 5, 4, 4, BLACKNESS); }},
         {"fill over its left end", [](HDC dc) { PatBlt(dc, 0, 5, 10, 4, BLACKNESS); }},
