@@ -1,22 +1,17 @@
 // The sound files beside the game: any file named as a wave effect or as the background music
-// opens, plays and closes, or is refused, and leaves nothing loaded behind.
+// opens, plays and closes, or is refused, and leaves nothing loaded behind. How the synthesiser
+// reads the music once it plays is fuzz_midi's, which needs no output thread to get there.
 #include "fuzz/expect.h"
 #include "fuzz/scratch_files.h"
 #include "platform/win32.h"
 #include "platform/winmm/winmm_internal.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
-
-// Long enough for the mixer to take at least one block of the music, so the synthesiser reads
-// the file: it parses a MIDI file only once it starts playing.
-constexpr auto musicPlayTime = std::chrono::milliseconds(30);
 
 void playEffect(const std::string& path) {
     sndPlaySoundA(path.c_str(), SND_ASYNC);
@@ -34,9 +29,7 @@ void playMusic(const std::string& path) {
         return;
     }
     MCI_PLAY_PARMS play{};
-    if (mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) ==
-        0)
-        std::this_thread::sleep_for(musicPlayTime);
+    mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play));
     fuzz::expect(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0) == 0);
     fuzz::expect(platform::winmm::openSequencerCount() == 0);
 }
@@ -45,6 +38,8 @@ void playMusic(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // What the output holds for the whole run is freed before the leak check at exit.
+    std::atexit(platform::winmm::shutdownAudio);
     return 0;
 }
 

@@ -68,6 +68,9 @@ const std::string& scratchFolder() {
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size) {
     std::string path = scratchFolder() + "/" + name;
+    // A new file each time: ext4 writes a file that is truncated and rewritten out to disk as
+    // it closes, which made that most of a run's time.
+    std::remove(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     // A target that cannot write its input would test nothing: stop loudly.
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
