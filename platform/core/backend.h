@@ -6,6 +6,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@ namespace platform {
 using Micros = int64_t;
 
 namespace res {
-struct Menu;
 struct Icon;
-} // namespace res
+}
+
+// A window's menu bar, its labels decoded: "&" marks a mnemonic, "&&" is "&".
+struct NativeMenu {
+    struct Item {
+        std::string label; // UTF-8
+        WORD command = 0;
+    };
+    struct Popup {
+        std::string label; // UTF-8
+        std::vector<Item> items;
+    };
+    std::vector<Popup> popups;
+};
 
 // A dialog's control as USER has read it from the template and placed it: the backend only
 // builds and shows it.
@@ -40,7 +53,7 @@ struct NativeWindowParams {
     HWND owner = nullptr;
     bool isDialog = false;
     std::string title; // UTF-8
-    const res::Menu* menu = nullptr;
+    std::optional<NativeMenu> menu;
     HICON icon = nullptr;
     HICON smallIcon = nullptr;
     POINT outerPos{};    // screen pixels, frame included

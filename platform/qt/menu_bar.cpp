@@ -1,7 +1,6 @@
 #include "platform/qt/menu_bar.h"
 
-#include "platform/core/codepage.h"
-#include "platform/user/resources.h"
+#include "platform/core/backend.h"
 #include "platform/user/window_system.h"
 
 #include <QAction>
@@ -12,16 +11,7 @@
 
 namespace platform::desktop {
 
-namespace {
-
-// Qt reads "&" mnemonics and "&&" as Win32 does.
-QString label(const std::string& cp932) {
-    return QString::fromStdString(codepage::toUtf8(cp932));
-}
-
-} // namespace
-
-QMenuBar* buildMenuBar(const res::Menu& menu, HWND window, QWidget* parent) {
+QMenuBar* buildMenuBar(const NativeMenu& menu, HWND window, QWidget* parent) {
     auto* bar = new QMenuBar(parent);
     // Keeps the bar inside the window on desktops that would move it to a global menu.
     bar->setNativeMenuBar(false);
@@ -34,10 +24,11 @@ QMenuBar* buildMenuBar(const res::Menu& menu, HWND window, QWidget* parent) {
                          palette.brush(QPalette::Active, colourRole));
     }
     bar->setPalette(palette);
-    for (const res::MenuPopup& popup : menu.popups) {
-        QMenu* qmenu = bar->addMenu(label(popup.label));
-        for (const res::MenuItem& item : popup.items) {
-            QAction* action = qmenu->addAction(label(item.label));
+    // Qt reads "&" mnemonics and "&&" as Win32 does.
+    for (const NativeMenu::Popup& popup : menu.popups) {
+        QMenu* qmenu = bar->addMenu(QString::fromStdString(popup.label));
+        for (const NativeMenu::Item& item : popup.items) {
+            QAction* action = qmenu->addAction(QString::fromStdString(item.label));
             WORD command = item.command;
             QObject::connect(action, &QAction::triggered,
                              [window, command] { user::postCommand(window, command, 0); });

@@ -1,4 +1,4 @@
-// A window's menu bar from its menu resource.
+// A window's menu bar.
 #pragma once
 
 #include "platform/win32.h"
@@ -6,13 +6,13 @@
 class QMenuBar;
 class QWidget;
 
-namespace platform::res {
-struct Menu;
+namespace platform {
+struct NativeMenu;
 }
 
 namespace platform::desktop {
 
 // Choosing an item posts its command to the window, as WM_COMMAND with a high word of 0.
-QMenuBar* buildMenuBar(const res::Menu& menu, HWND window, QWidget* parent);
+QMenuBar* buildMenuBar(const NativeMenu& menu, HWND window, QWidget* parent);
 
 } // namespace platform::desktop

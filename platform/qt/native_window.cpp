@@ -143,7 +143,7 @@ NativeWindow::NativeWindow(const NativeWindowParams& params)
     clientView = new ClientView(this, params.isDialog ? dialogColour : windowColour);
     layout->addWidget(clientView);
     int menuHeight = 0;
-    if (params.menu != nullptr) {
+    if (params.menu) {
         bar = buildMenuBar(*params.menu, hwnd, this);
         layout->setMenuBar(bar);
         menuHeight = bar->heightForWidth(params.clientWidth);

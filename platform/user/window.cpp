@@ -37,6 +37,18 @@ std::string className(LPCSTR name) {
     return name;
 }
 
+// The menu resource as the backend shows it.
+NativeMenu nativeMenu(const res::Menu& menu) {
+    NativeMenu native;
+    for (const res::MenuPopup& popup : menu.popups) {
+        NativeMenu::Popup& nativePopup =
+            native.popups.emplace_back(NativeMenu::Popup{codepage::toUtf8(popup.label), {}});
+        for (const res::MenuItem& item : popup.items)
+            nativePopup.items.push_back({codepage::toUtf8(item.label), item.command});
+    }
+    return native;
+}
+
 } // namespace
 
 Window* findWindow(HWND window) {
@@ -300,7 +312,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     params.window = handle;
     params.owner = parent;
     params.title = windowName != nullptr ? codepage::toUtf8(windowName) : std::string();
-    params.menu = menuResource;
+    if (menuResource != nullptr)
+        params.menu = nativeMenu(*menuResource);
     params.icon = windowClass->icon;
     params.smallIcon = windowClass->smallIcon;
     params.outerPos = {x, y};
