@@ -2,6 +2,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
+#include "platform/diagnostics.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
@@ -162,6 +163,10 @@ int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
     static char commandLine[] = "";
     int code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
     trace::setSink(nullptr);
+    // What the program left open goes with the run, as a process's handles go with it: the
+    // next run in this process finds the layer as at start-up, and nothing is left for the
+    // static destructors to take apart in an order of their own.
+    diag::resetLayer();
     setBackend(nullptr);
     // A run the script ended says nothing more; one the program ended says how.
     if (backend.finished())

@@ -1,6 +1,5 @@
 // The whole program run headless inside this test process: the script's end quits it through
-// its message loop, so the run returns here, and runs again once the layer is reset.
-#include "platform/diagnostics.h"
+// its message loop, so the run returns here, and another can follow.
 #include "platform/runner.h"
 #include "platform/user/resources.h"
 
@@ -23,7 +22,6 @@ TEST(InProcessReplay, TheScriptsEndReturnsFromTheRunAndAnotherCanFollow) {
         std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 0);
         EXPECT_EQ(printed, "state 1\nstate 2\n");
-        platform::diag::resetLayer();
     }
 }
 
@@ -40,7 +38,6 @@ TEST(InProcessReplay, AMalformedLineEndsTheRunWithTwo) {
     EXPECT_EQ(code, 2);
     EXPECT_EQ(printed, "");
     EXPECT_NE(errors.find("line 2"), std::string::npos) << errors;
-    platform::diag::resetLayer();
 }
 
 } // namespace
