@@ -2,6 +2,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
+#include "platform/diagnostics.h"
 #include "platform/qt/desktop_backend.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
@@ -97,6 +98,9 @@ int runDesktop(int argc, char** argv, const res::ModuleResources& resources) {
         setBackend(&backend);
         static char commandLine[] = "";
         code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+        // As in a headless run: what the program left open (its music device among them) goes
+        // with the run, not with static destructors that run in an order of their own.
+        diag::resetLayer();
         setBackend(nullptr);
         trace::setSink(nullptr);
     }

@@ -1,5 +1,6 @@
 // The menu and its keys in a real window: the About box opens from Alt+?, Alt+/ and the Help
 // menu and closes on Escape; File's one item ends the program with exit code 0.
+#include "journeys.h"
 #include "running_game.h"
 #include "screens.h"
 
@@ -184,6 +185,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExitWay{"ClickingTheFileMenu", [](RunningGame& game) { return game.chooseFromMenu(0); }},
         ExitWay{"AltFThenX", [](RunningGame& game) { return keyboardMenu(game, "alt+f", "x"); }}),
     [](const testing::TestParamInfo<ExitWay>& way) { return std::string(way.param.name); });
+
+// A game leaves its music device open to the end of the process; the run must still end cleanly.
+TEST(ExitTest, DuringPlayEndsWithExitCodeZero) {
+    RunningGame game;
+    ASSERT_TRUE(game.failure().empty()) << game.failure();
+    std::string failure = reachPlay(game);
+    ASSERT_TRUE(failure.empty()) << failure;
+    failure = keyboardMenu(game, "alt+f", "x");
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::optional<int> code = game.process().waitForExit(10s);
+    ASSERT_TRUE(code) << game.report("the program still runs after its exit was chosen");
+    EXPECT_EQ(*code, 0) << game.report("the program did not end cleanly");
+}
 
 } // namespace
 } // namespace e2e
