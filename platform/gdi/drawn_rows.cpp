@@ -90,13 +90,18 @@ struct OwedRow {
 struct FilledSurface {
     qint64 key = 0;
     QRgb colour = 0;
-    std::vector<Span> drawn;
-    std::vector<OwedRow> owed;
+    // Both of a row side by side: a tall narrow figure visits every row.
+    struct Row {
+        Span drawn;
+        OwedRow owed;
+    };
+    std::vector<Row> rows;
     int owedTop = 0; // rows outside [owedTop, owedBottom) owe nothing
     int owedBottom = 0;
     unsigned lastUse = 0;
 
-    OwedRow& owedAt(int y) { return owed[static_cast<size_t>(y)]; }
+    OwedRow& owedAt(int y) { return rows[static_cast<size_t>(y)].owed; }
+    Span& drawnAt(int y) { return rows[static_cast<size_t>(y)].drawn; }
 };
 
 namespace {
@@ -139,10 +144,10 @@ void release(QImage& surface, FilledSurface* filled, long long left, long long t
     if (filled == nullptr || area.empty())
         return;
     for (int y = area.top; y < area.bottom; ++y) {
-        OwedRow& owed = filled->owedAt(y);
-        if (!owed.empty())
-            owed.release(surface, y, filled->colour, area.left, area.right, write);
-        filled->drawn[static_cast<size_t>(y)].add(area.left, area.right);
+        FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
+        if (!row.owed.empty())
+            row.owed.release(surface, y, filled->colour, area.left, area.right, write);
+        row.drawn.add(area.left, area.right);
     }
 }
 
@@ -174,7 +179,7 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
     FilledSurface* known = findFilled(surface);
     if (known != nullptr && known->colour == pixel) {
         for (int y = 0; y < surface.height(); ++y) {
-            Span& drawn = known->drawn[static_cast<size_t>(y)];
+            Span& drawn = known->drawnAt(y);
             OwedRow& owed = known->owedAt(y);
             if (!drawn.empty() || !owed.empty())
                 owed.merge(drawn);
@@ -191,8 +196,7 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
             known = &leastRecent();
         fillRows(surface, 0, 0, surface.width(), surface.height(), pixel);
         known->colour = pixel;
-        known->drawn.assign(static_cast<size_t>(surface.height()), {});
-        known->owed.assign(static_cast<size_t>(surface.height()), {});
+        known->rows.assign(static_cast<size_t>(surface.height()), {});
         known->owedTop = surface.height();
         known->owedBottom = 0;
     }
