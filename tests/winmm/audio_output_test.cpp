@@ -212,6 +212,58 @@ TEST_F(AudioOutputTest, MusicSoundsTogetherWithAnEffect) {
     EXPECT_GT(after, 100) << "the music stopped with the effect";
 }
 
+// The first frame at or after `from` that is not silent, or npos.
+size_t firstSound(const std::vector<Frame>& frames, size_t from) {
+    for (size_t i = from; i < frames.size(); ++i)
+        if (frames[i].left != 0 || frames[i].right != 0)
+            return i;
+    return std::string::npos;
+}
+
+// A game's music is opened afresh for every game: the second opening must sound as the first
+// did, with nothing left over from it (voices, reverb, the synthesiser's clock).
+TEST_F(AudioOutputTest, MusicOpenedAgainSoundsAsTheFirstTime) {
+    audiotest::writeNoteMidi("tune.mid", 80, 57, 90, 2.0);
+    const size_t heard = framesOf(0.5);
+    auto openAndPlay = [] {
+        MCI_OPEN_PARMSA open{0, 0, "sequencer", "tune.mid", nullptr};
+        EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+                                  reinterpret_cast<DWORD_PTR>(&open)),
+                  0u);
+        MCI_PLAY_PARMS play{0, 0, 0};
+        EXPECT_EQ(
+            mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)),
+            0u);
+        return open.wDeviceID;
+    };
+    MCIDEVICEID first = openAndPlay();
+    size_t firstStart = std::string::npos;
+    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+        firstStart = firstSound(f, 0);
+        return firstStart != std::string::npos && f.size() > firstStart + heard;
+    }));
+    // Closed while its note still sounds; then a stretch of silence before the second.
+    ASSERT_EQ(mciSendCommandA(first, MCI_CLOSE, 0, 0), 0u);
+    size_t silenceFrom = 0;
+    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+        silenceFrom = f.size();
+        return true;
+    }));
+    ASSERT_TRUE(waitForFrames(silenceFrom + framesOf(0.3)));
+    openAndPlay();
+    size_t secondStart = std::string::npos;
+    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+        secondStart = firstSound(f, silenceFrom + framesOf(0.3));
+        return secondStart != std::string::npos && f.size() > secondStart + heard;
+    }));
+    std::vector<Frame> frames = finish();
+
+    for (size_t i = 0; i < heard; ++i) {
+        ASSERT_EQ(frames[secondStart + i].left, frames[firstStart + i].left) << "frame " << i;
+        ASSERT_EQ(frames[secondStart + i].right, frames[firstStart + i].right) << "frame " << i;
+    }
+}
+
 TEST_F(AudioOutputTest, MusicThatCannotOpenLeavesSilence) {
     struct Case {
         const char* name;
