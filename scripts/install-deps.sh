@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the game need; with "test", also those
-# of the tests, benchmarks, fuzz targets and the Debian package's checks. Safe to run again.
-#   scripts/install-deps.sh [test]
+# of the tests, benchmarks, fuzz targets and the Debian package's checks; with "windows", those
+# and the mingw-w64 cross compiler, Wine and the locale sources for the Windows build and its
+# tests under Wine. Safe to run again.
+#   scripts/install-deps.sh [test | windows]
 set -euo pipefail
 
 packages=(
@@ -9,19 +11,20 @@ packages=(
     qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev
     fonts-ipafont-gothic timgm6mb-soundfont
 )
+test_packages=(
+    git libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool imagemagick
+    libx11-dev libxfixes-dev desktop-file-utils
+    clang libclang-rt-14-dev clang-format
+    dpkg-dev file lintian appstream
+)
+windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 locales)
 case ${1:-} in
 "") ;;
-test)
-    packages+=(
-        git libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xdotool imagemagick sox
-        libx11-dev libxfixes-dev desktop-file-utils
-        clang libclang-rt-14-dev clang-format
-        dpkg-dev file lintian appstream
-    )
-    ;;
+test) packages+=("${test_packages[@]}") ;;
+windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
 *)
-    echo "usage: $0 [test]" >&2
+    echo "usage: $0 [test | windows]" >&2
     exit 2
     ;;
 esac

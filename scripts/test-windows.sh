@@ -5,7 +5,7 @@
 #   scripts/test-windows.sh [GoogleTest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps-windows.sh
+scripts/install-deps.sh windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 # The tests drive the window with the end-to-end tests' tools and compare with headless runs.
