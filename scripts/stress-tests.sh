@@ -3,6 +3,7 @@
 # depends on a fast or idle machine. Builds the default and the debug (sanitizer) preset first,
 # then, under load: E2E_RUNS runs of the end-to-end tests, then RUNS runs of every test but the
 # hour-long soak on each preset. Prints one line a run and the failing tests; exits 1 if any.
+# The whole output of a failed run is kept in build/stress/.
 #   scripts/stress-tests.sh [RUNS, default 5] [E2E_RUNS, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ runs=${1:-5}
 e2eRuns=${2:-20}
 presets=(default debug)
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 for preset in "${presets[@]}"; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
@@ -50,6 +51,8 @@ run() {
         end=$(date +%s)
         failedRuns=$((failedRuns + 1))
         echo "$name: FAILED in $((end - start)) s"
+        mkdir -p build/stress
+        cp "$log" build/stress/
         sed -n '/The following tests FAILED/,$p' "$log"
         grep -E '^[^ ].*(Failure|Expected|Which is|Actual)' "$log" | head -n 40 || true
     fi

@@ -1,5 +1,7 @@
 #include "platform/user/first_frames.h"
 
+#include "platform/user/window.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -8,15 +10,23 @@
 
 namespace platform::user {
 
-void firstFramePresented(const QImage& client) {
+namespace {
+constexpr int framesKept = 6;
+}
+
+void logFirstFrames(Window& window) {
     static const char* folder = std::getenv("POLMEKIA_FIRST_FRAMES");
     static int windowsSeen = 0;
-    if (folder == nullptr || *folder == '\0')
+    if (folder == nullptr || *folder == '\0' || window.framesLogged >= framesKept)
         return;
-    std::string path = std::string(folder) + "/" + std::to_string(++windowsSeen) + ".png";
+    if (window.framesLogged == 0)
+        window.frameLogNumber = ++windowsSeen;
+    ++window.framesLogged;
+    std::string path = std::string(folder) + "/" + std::to_string(window.frameLogNumber) + "-" +
+                       std::to_string(window.framesLogged) + ".png";
     // Written aside and renamed, so that a reader never finds half a file.
     std::string partial = path + ".part";
-    if (client.save(QString::fromStdString(partial), "PNG"))
+    if (window.client.save(QString::fromStdString(partial), "PNG"))
         std::rename(partial.c_str(), path.c_str());
 }
 

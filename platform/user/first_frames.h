@@ -1,12 +1,13 @@
-// When the environment names a folder in POLMEKIA_FIRST_FRAMES, the first client area that each
-// window presents is saved there as N.png, N counting the windows in the order they first
-// present, so that a test sees what a window showed first without racing its screen.
+// When the environment names a folder in POLMEKIA_FIRST_FRAMES, the first client areas that each
+// window presents are saved there as N-K.png: frame K of window N, N counting the windows in the
+// order they first present. A test sees what a window showed first without racing its screen.
 #pragma once
-
-class QImage;
 
 namespace platform::user {
 
-void firstFramePresented(const QImage& client);
+struct Window;
+
+// The window's client area has just been presented.
+void logFirstFrames(Window& window);
 
 } // namespace platform::user

@@ -32,9 +32,7 @@ void endPaint(HWND handle, const PAINTSTRUCT* paint) {
         gdi::releaseWindowDc(paint->hdc);
     if (Window* window = findWindow(handle)) {
         backend().presentWindow(handle);
-        if (!window->presented)
-            firstFramePresented(window->client);
-        window->presented = true;
+        logFirstFrames(*window);
     }
     timing::framePresented();
 }

@@ -46,7 +46,9 @@ struct Window {
     bool updatePending = false;
     bool erasePending = false;
     RECT updateRect{};
-    bool presented = false; // has shown its client area at least once
+    // The first frames' log: the window's number there and how many of its frames it holds.
+    int frameLogNumber = 0;
+    int framesLogged = 0;
     // Dialogs only.
     DLGPROC dialogProc = nullptr;
     const res::Dialog* dialogTemplate = nullptr;

@@ -275,8 +275,9 @@ RunningGame::waitForTraceLine(const std::function<bool(const std::string&)>& mat
     return found;
 }
 
-QImage RunningGame::firstFrame(int window) const {
-    return QImage(QString::fromStdString(home + "/.frames/" + std::to_string(window) + ".png"));
+QImage RunningGame::firstFrame(int window, int number) const {
+    return QImage(QString::fromStdString(home + "/.frames/" + std::to_string(window) + "-" +
+                                         std::to_string(number) + ".png"));
 }
 
 std::string RunningGame::report(const std::string& expectation) {

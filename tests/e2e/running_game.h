@@ -84,9 +84,9 @@ class RunningGame {
     // Polls the trace until a line at or after `from` matches; its index, or nothing.
     std::optional<size_t> waitForTraceLine(const std::function<bool(const std::string&)>& match,
                                            size_t from, std::chrono::milliseconds limit);
-    // The first client area that window N presented, N counting windows in the order they
-    // first presented (1: the main window); null until it has.
-    QImage firstFrame(int window) const;
+    // Frame `number` (1 to 6) that window N presented, N counting windows in the order they first
+    // presented (1: the main window); null until it has.
+    QImage firstFrame(int window, int number) const;
     // A failure message: what was awaited, where the last shot is kept, the game's output.
     std::string report(const std::string& expectation);
     // With POLMEKIA_E2E_SHOTS set to a folder, the main window as it is now goes there as NAME.png.

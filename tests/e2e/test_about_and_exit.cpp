@@ -76,28 +76,35 @@ TEST(AboutBoxTest, OpensFromBothKeysAndTheHelpMenuAndEscapeClosesIt) {
 
         // Every opening starts from a black band: no circle of an earlier opening is kept.
         QImage first;
-        ASSERT_TRUE(
-            RunningGame::waitFor([&] { return !(first = game.firstFrame(window)).isNull(); }, 10s))
+        ASSERT_TRUE(RunningGame::waitFor(
+            [&] { return !(first = game.firstFrame(window, 1)).isNull(); }, 10s))
             << game.report("the About box presented no frame");
         QRect firstBand = QRect(QPoint(0, 0), band.size()).intersected(first.rect());
         EXPECT_EQ(count(first, firstBand, black), firstBand.width() * firstBand.height())
             << "the band did not start empty";
-
+        if (window == 2) {
+            // Nothing has drawn from the generator yet: the first two circles, one a frame, have
+            // known places. Later ones may cover them on the screen, so the frames are read.
+            const QRect firstCircle(41, 57, 20, 20), secondCircle(334, 40, 20, 20);
+            QImage frame;
+            int number = 1;
+            for (; number <= 6; ++number) {
+                ASSERT_TRUE(RunningGame::waitFor(
+                    [&] { return !(frame = game.firstFrame(window, number)).isNull(); }, 10s))
+                    << game.report("the About box presented no frame " + std::to_string(number));
+                if (count(frame, firstBand, green) > count(frame, firstCircle, green))
+                    break;
+            }
+            ASSERT_LE(number, 6) << "no second circle in the first frames";
+            EXPECT_EQ(frame.pixel(firstCircle.center()), green) << "no circle at (41, 57)";
+            EXPECT_EQ(frame.pixel(secondCircle.center()), green) << "no circle at (334, 40)";
+            EXPECT_EQ(count(frame, firstBand, green),
+                      count(frame, firstCircle, green) + count(frame, secondCircle, green))
+                << "the frame with a second circle shows others";
+        }
         ASSERT_TRUE(
             RunningGame::waitFor([&] { return circlePixels(game, band, titleUnder) > 0; }, 10s))
             << game.report("no circle appeared in the About box's band");
-        if (window == 2) {
-            // Nothing has drawn from the generator yet: the first two circles have known places.
-            QPoint a = band.topLeft() + QPoint(51, 67), b = band.topLeft() + QPoint(344, 50);
-            bool placed = RunningGame::waitFor(
-                [&] {
-                    QImage shot = game.x().capture();
-                    return shot.pixel(a) == green && shot.pixel(b) == green;
-                },
-                10s);
-            EXPECT_TRUE(placed) << game.report("the first two circles are not at (41, 57) and "
-                                               "(334, 40) of the band");
-        }
         // Circles pile up, 20 a second, and none goes away.
         int piledUp = 0;
         bool piled = RunningGame::waitFor(
