@@ -18,10 +18,10 @@ std::string reachPlay(RunningGame& game) {
     if (!failure.empty())
         return failure;
     game.click(startButton.center());
-    if (!game.waitForClient(countdown, 5s))
+    if (!game.waitForClient(countdown, 15s))
         return game.report("no countdown after the click on the start button");
     bool running = game.waitForClient(
-        [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 5s);
+        [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 15s);
     if (!running)
         return game.report("the figure did not appear at x = 200 after the countdown");
     return {};

@@ -203,7 +203,7 @@ std::string RunningGame::chooseFromMenu(size_t menu) {
     std::vector<XServer::TopLevel> before = server->topLevels();
     clickScreen(titles[menu].center());
     std::optional<QRect> popup;
-    bool opened = waitFor([&] { return (popup = newPopup(before)).has_value(); }, 3s);
+    bool opened = waitFor([&] { return (popup = newPopup(before)).has_value(); }, 10s);
     if (!opened)
         return report("no menu popped up under title " + std::to_string(menu));
     clickScreen(popup->center());

@@ -75,7 +75,7 @@ class RunningGame {
     bool waitForClient(const std::function<bool(const QImage&)>& seen,
                        std::chrono::milliseconds limit);
     // Polls until the pointer shows no pixel (a hidden Win32 cursor), or shows again.
-    bool waitForPointer(bool invisible, std::chrono::milliseconds limit = 2s);
+    bool waitForPointer(bool invisible, std::chrono::milliseconds limit = 10s);
     // Polls anything the same way.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 

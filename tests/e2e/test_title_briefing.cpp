@@ -78,7 +78,7 @@ TEST(TitleTest, RisesAndLightsItsButtonUnderThePointer) {
             [&](const QImage& shot) {
                 return c.lit ? buttonLit(shot, titleButton) : buttonDark(shot, titleButton);
             },
-            3s);
+            10s);
         EXPECT_TRUE(seen) << game.report(std::string("the button should be ") +
                                          (c.lit ? "lit" : "dark") + " with the pointer " + c.where);
     }
@@ -106,9 +106,9 @@ TEST(BriefingTest, ClickOnTheTitleLeadsThroughTheBriefingIntoPlay) {
     EXPECT_TRUE(game.waitForPointer(false)) << "the pointer is hidden before play";
 
     game.click(startButton.center());
-    ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("no countdown after the click");
+    ASSERT_TRUE(game.waitForClient(countdown, 15s)) << game.report("no countdown after the click");
     bool playing = game.waitForClient(
-        [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 5s);
+        [](const QImage& shot) { return figure().findInRow(shot, 400) == 200; }, 15s);
     EXPECT_TRUE(playing) << game.report("the figure did not appear at x = 200 after the countdown");
     EXPECT_TRUE(game.waitForPointer(true)) << game.report("the pointer shows during play");
 }

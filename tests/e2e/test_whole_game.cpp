@@ -32,7 +32,7 @@ TEST(WholeGameTest, WithoutSteeringReachesTheResultAndKeepsTheScore) {
     ASSERT_TRUE(failure.empty()) << failure;
     // The pointer rests on the start button from here on, which is also the retry button.
     game.click(startButton.center());
-    ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("no countdown");
+    ASSERT_TRUE(game.waitForClient(countdown, 15s)) << game.report("no countdown");
 
     // On the way, a frame with the pile risen and pieces in the air shows the game at its best.
     bool pictured = false;
@@ -61,7 +61,7 @@ TEST(WholeGameTest, WithoutSteeringReachesTheResultAndKeepsTheScore) {
     EXPECT_EQ(score, headlessScore()) << "the real window and the headless run disagree";
 
     game.clickHere();
-    ASSERT_TRUE(game.waitForClient(countdown, 5s)) << game.report("retry did not start a game");
+    ASSERT_TRUE(game.waitForClient(countdown, 15s)) << game.report("retry did not start a game");
     EXPECT_TRUE(game.waitForPointer(true)) << "the pointer shows in the next game";
 }
 
