@@ -118,6 +118,11 @@ void prepareSynthesiser() {
     });
 }
 
+void settleSynthesiser() {
+    if (spare.valid())
+        spare.wait();
+}
+
 void releaseSynthesiser() {
     if (!prepared)
         return;

@@ -19,6 +19,9 @@ class Song : public MusicSource {
 
 // Starts loading the soundfont in the background; does nothing when it is loaded or loading.
 void prepareSynthesiser();
+// Waits until the synthesiser being made ahead is ready, so that no work of the sound layer's
+// own thread is under way: for callers that count allocations, as the fuzz targets' leak checks do.
+void settleSynthesiser();
 // Waits for the loading and frees every synthesiser and soundfont.
 void releaseSynthesiser();
 
