@@ -15,6 +15,9 @@ cmake --build --preset default --target test_wine
 export WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
 work=$(mktemp -d "${TMPDIR:-/tmp}/polmekia-wine-XXXXXX")
 export WINEPREFIX=$work/prefix
+# Wine keeps its server's folder under TMPDIR.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 finish() {
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
