@@ -34,11 +34,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<platform::winmm::Song> song =
         platform::winmm::newSong(std::vector<unsigned char>(data, data + size));
-    if (song == nullptr || !song->restart())
-        return 0;
-    std::vector<int16_t> block(platform::winmm::outputFrames * platform::winmm::outputChannels);
-    for (int i = 0; i < blocksRendered && song->render(block.data(), platform::winmm::outputFrames);
-         ++i) {
+    if (song != nullptr && song->restart()) {
+        std::vector<int16_t> block(platform::winmm::outputFrames * platform::winmm::outputChannels);
+        for (int i = 0;
+             i < blocksRendered && song->render(block.data(), platform::winmm::outputFrames); ++i) {
+        }
     }
+    // A song freed starts the next one's synthesiser on the sound layer's thread; an input that
+    // ended while it was being made would look like a leak to libFuzzer and cost a leak scan.
+    song.reset();
+    platform::winmm::settleSynthesiser();
     return 0;
 }

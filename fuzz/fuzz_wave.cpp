@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     playEffect(fuzz::writeScratchFile("effect.wav", data, size));
     playMusic(fuzz::writeScratchFile("bgm.mid", data, size));
-    // An open makes the next song's synthesiser ahead on the sound layer's thread; an input that
-    // ended while it was being made would look like a leak to libFuzzer and cost a leak scan.
+    // A close makes the next song's synthesiser on the sound layer's thread; an input that ended
+    // while it was being made would look like a leak to libFuzzer and cost a leak scan.
     platform::winmm::settleSynthesiser();
     return 0;
 }

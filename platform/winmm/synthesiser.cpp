@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <future>
+#include <malloc.h>
 
 namespace platform::winmm {
 
@@ -15,10 +16,10 @@ namespace {
 // tune renders the same with these as with FluidSynth's 256.
 constexpr int polyphony = 64;
 
-fluid_settings_t* newSettings() {
+fluid_settings_t* newSettings(int voices) {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", outputRate);
-    fluid_settings_setint(settings, "synth.polyphony", polyphony);
+    fluid_settings_setint(settings, "synth.polyphony", voices);
     return settings;
 }
 
@@ -30,7 +31,8 @@ struct Synth {
 };
 
 // The soundfonts SDL_mixer would use (its environment variable, or the system's default), held
-// by a synthesiser that never plays; the songs' synthesisers borrow them.
+// by a synthesiser that never plays, so it needs a single voice; the songs' synthesisers borrow
+// them.
 struct Library {
     Synth holder;
     std::vector<fluid_sfont_t*> fonts; // in the order loaded
@@ -38,7 +40,9 @@ struct Library {
 
 Library library;
 bool prepared = false;
-std::future<Synth> spare; // the next song's synthesiser, being made
+// The next song's synthesiser, made while no song is open so that no more than two
+// synthesisers are alive at once; invalid while a song holds the one made.
+std::future<Synth> spare;
 
 int SDLCALL loadFont(const char* path, void*) {
     int id = fluid_synth_sfload(library.holder.synth, path, 1);
@@ -52,7 +56,7 @@ int SDLCALL loadFont(const char* path, void*) {
 Synth makeSynth() {
     if (library.fonts.empty())
         return {};
-    Synth made{newSettings(), nullptr};
+    Synth made{newSettings(polyphony), nullptr};
     made.synth = new_fluid_synth(made.settings);
     for (fluid_sfont_t* font : library.fonts)
         fluid_synth_add_sfont(made.synth, font);
@@ -74,6 +78,13 @@ void freeSynth(Synth& synth) {
     synth = {};
 }
 
+// A song's synthesiser is done with: the next one is made on the sound layer's thread.
+void retire(Synth& synth) {
+    freeSynth(synth);
+    if (!spare.valid())
+        spare = std::async(std::launch::async, makeSynth);
+}
+
 class FluidSong : public Song {
   public:
     FluidSong(Synth made, fluid_player_t* loaded) : synth(made), player(loaded) {
@@ -82,7 +93,7 @@ class FluidSong : public Song {
     }
     ~FluidSong() override {
         delete_fluid_player(player);
-        freeSynth(synth);
+        retire(synth);
     }
     FluidSong(const FluidSong&) = delete;
     FluidSong& operator=(const FluidSong&) = delete;
@@ -111,9 +122,11 @@ void prepareSynthesiser() {
         return;
     prepared = true;
     spare = std::async(std::launch::async, [] {
-        library.holder = Synth{newSettings(), nullptr};
+        library.holder = Synth{newSettings(1), nullptr};
         library.holder.synth = new_fluid_synth(library.holder.settings);
         Mix_EachSoundFont(loadFont, nullptr);
+        // Parsing a soundfont frees megabytes this thread's arena would keep for nothing.
+        malloc_trim(0);
         return makeSynth();
     });
 }
@@ -126,8 +139,10 @@ void settleSynthesiser() {
 void releaseSynthesiser() {
     if (!prepared)
         return;
-    Synth unused = spare.get();
-    freeSynth(unused);
+    if (spare.valid()) {
+        Synth unused = spare.get();
+        freeSynth(unused);
+    }
     library.fonts.clear();
     freeSynth(library.holder); // and the fonts it loaded
     prepared = false;
@@ -135,16 +150,18 @@ void releaseSynthesiser() {
 
 std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile) {
     prepareSynthesiser();
-    Synth synth = spare.get();
-    spare = std::async(std::launch::async, makeSynth);
-    if (synth.synth == nullptr)
+    // A second song open at once gets its synthesiser made here, the one ready being taken.
+    Synth synth = spare.valid() ? spare.get() : makeSynth();
+    if (synth.synth == nullptr) {
+        retire(synth);
         return nullptr;
+    }
     fluid_player_t* player = new_fluid_player(synth.synth);
     if (player == nullptr ||
         fluid_player_add_mem(player, midiFile.data(), midiFile.size()) != FLUID_OK) {
         if (player != nullptr)
             delete_fluid_player(player);
-        freeSynth(synth);
+        retire(synth);
         return nullptr;
     }
     return std::make_unique<FluidSong>(synth, player);
