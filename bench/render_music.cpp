@@ -1,22 +1,45 @@
 // polmekia-render-music MIDI SECONDS OUT: plays a MIDI file through the sequencer, as the game
 // opens and plays its music, with SDL's disk driver writing the output as fast as it can, and
 // keeps SECONDS of it in OUT without the silence before and after. Two builds synthesise the
-// same music when their OUT files are equal byte for byte.
+// same music when their OUT files are equal byte for byte. It also prints the CPU time of SDL's
+// audio thread, which synthesises the music, per second of music kept, in percent of a core.
 #include "platform/win32.h"
 #include "platform/winmm/winmm_internal.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The CPU seconds of this process's threads whose names begin with `prefix`.
+double threadCpuSeconds(const std::string& prefix) {
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        // After the name in parentheses: the state is field 3, user and system time 14 and 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::vector<std::string> field(std::istream_iterator<std::string>(fields), {});
+        if (field.size() > 12)
+            seconds += (std::stod(field[11]) + std::stod(field[12])) / sysconf(_SC_CLK_TCK);
+    }
+    return seconds;
+}
 
 long long fileSize(const std::string& path) {
     struct stat status {};
@@ -56,6 +79,7 @@ int main(int argc, char** argv) {
             if (byte != 0)
                 start = scanned;
     }
+    double synthesis = threadCpuSeconds("SDLAudio");
     mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
     platform::winmm::shutdownAudio();
 
@@ -74,6 +98,10 @@ int main(int argc, char** argv) {
     while (last > first && silent(last - frameBytes))
         last -= frameBytes;
     std::ofstream(argv[3], std::ios::binary).write(bytes.data() + first, last - first);
-    std::cout << "frames " << (last - first) / frameBytes << std::endl;
+    long long frames = (last - first) / frameBytes;
+    std::cout << "frames " << frames << std::endl;
+    if (frames > 0)
+        std::cout << "synthesis_cpu_percent "
+                  << 100 * synthesis / (double(frames) / platform::winmm::outputRate) << std::endl;
     return 0;
 }
