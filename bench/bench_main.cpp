@@ -1,5 +1,6 @@
 // polmekia-bench [Google Benchmark options]: the game's ticks and paint, timed in this process
 // on the layer with a real clock and no display.
+#include "bench/bench_backend.h"
 #include "bench/game_world.h"
 #include "bench/tick_benchmarks.h"
 #include "platform/runner.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     // POLMEKIA_GAME_DIR overrides the folder of the build this was made in.
     const char* gameDir = std::getenv("POLMEKIA_GAME_DIR");
     try {
-        GameWorld world(gameDir != nullptr ? gameDir : POLMEKIA_GAME_DIR);
+        BenchBackend backend;
+        GameWorld world(gameDir != nullptr ? gameDir : POLMEKIA_GAME_DIR, backend);
         registerTickBenchmarks(world);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& error) {

@@ -46,7 +46,7 @@ HWND createAboutWindow(HWND owner) {
 
 } // namespace
 
-GameWorld::GameWorld(const fs::path& gameDir) {
+GameWorld::GameWorld(const fs::path& gameDir, platform::Backend& backend) {
     platform::setBackend(&backend);
     platform::res::setModule(&programResources);
     previousDir = fs::current_path();

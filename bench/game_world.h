@@ -4,7 +4,7 @@
 // holding copies of the game's files, so the score file the result screen writes is our own.
 #pragma once
 
-#include "bench/bench_backend.h"
+#include "platform/core/backend.h"
 #include "platform/win32.h"
 
 #include <filesystem>
@@ -12,8 +12,9 @@
 
 class GameWorld {
   public:
-    // gameDir holds the pictures and sounds the build made.
-    explicit GameWorld(const std::filesystem::path& gameDir);
+    // gameDir holds the pictures and sounds the build made; the backend, which must outlive
+    // the world, is the layer's native side meanwhile.
+    GameWorld(const std::filesystem::path& gameDir, platform::Backend& backend);
     ~GameWorld();
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
@@ -24,7 +25,6 @@ class GameWorld {
     void storeBestScore(int score) const;
 
   private:
-    BenchBackend backend;
     std::filesystem::path previousDir;
     std::filesystem::path folder;
     HWND main = nullptr;

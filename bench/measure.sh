@@ -44,18 +44,8 @@ trap cleanup EXIT
 # The copies keep their times, so the sprite cache treats them as the settled files they are.
 cp -p "$build"/bin/*.bmp "$build"/bin/*.wav "$build"/bin/*.mid "$game" "$work"/
 
-# A display of our own: the first free number from 90.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 $((1280 * scale))x$((1024 * scale))x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-export DISPLAY=:$display
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
+source bench/xvfb.sh
+start_xvfb $((1280 * scale)) $((1024 * scale)) "$work/xvfb.log"
 
 now_ns() { date +%s%N; }
 log=$work/timing.log

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,10 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 } // namespace
+
+double median(std::vector<double> values) {
+    return percentile(std::move(values), 0.5);
+}
 
 double surfaceFloorMicroseconds() {
     auto surface = std::make_unique<uint32_t[]>(surfaceBytes / 4);
@@ -46,9 +51,9 @@ TickTimer::TickTimer(benchmark::State& benchmarkState) : state(benchmarkState) {
 
 void TickTimer::report() {
     double floor = surfaceFloorMicroseconds();
-    double median = percentile(samples, 0.5);
-    state.counters["tick_us"] = median;
+    double middle = median(samples);
+    state.counters["tick_us"] = middle;
     state.counters["p99_us"] = percentile(samples, 0.99);
     state.counters["floor_us"] = floor;
-    state.counters["x_floor"] = floor > 0 ? median / floor : 0;
+    state.counters["x_floor"] = floor > 0 ? middle / floor : 0;
 }

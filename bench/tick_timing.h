@@ -6,6 +6,9 @@
 #include <chrono>
 #include <vector>
 
+// The middle of the values; 0 for none.
+double median(std::vector<double> values);
+
 // The median time of one memset and one memcpy over a 1200 x 800 x 4-byte surface.
 double surfaceFloorMicroseconds();
 
