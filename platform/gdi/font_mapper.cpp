@@ -92,6 +92,9 @@ MappedFont build(const Font& logical) {
     font.setStrikeOut(logical.strikeOut);
     // Aliased glyphs: every text pixel is exactly the text colour, as on a plain Win32 DC.
     font.setStyleStrategy(QFont::NoAntialias);
+    // Hinted as the system's fonts are by default, also where Qt would leave hinting off for a
+    // screen of more device pixels to one: the canvas has one pixel to one at every ratio.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     const KnownFace* known = knownFace(face);
     if (known == nullptr) {
         font.setPixelSize(pixelSizeFor(font, logical.height));
