@@ -11,6 +11,7 @@
 #include "platform/user/window_system.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -37,11 +38,23 @@ bool isDialogKey(int key) {
 
 } // namespace
 
-ClientView::ClientView(NativeWindow* owner, QColor fill)
+ClientView::ClientView(NativeWindow* owner, QColor fill, bool controls)
     : QWidget(owner), top(owner), background(fill) {
     setMouseTracking(true);
     // Every paint covers the whole widget, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!controls && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        presenter = XPresenter::create(winId());
+        if (presenter == nullptr)
+            setAttribute(Qt::WA_PaintOnScreen, false);
+    }
+}
+
+// Qt paints nothing of a view the X server shows.
+QPaintEngine* ClientView::paintEngine() const {
+    return presenter != nullptr ? nullptr : QWidget::paintEngine();
 }
 
 void ClientView::showChanges() {
@@ -80,6 +93,14 @@ const QImage* ClientView::enlarged(const QImage& surface) {
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {
+    if (presenter != nullptr) {
+        stale += user::takeClientChanges(top->handle());
+        if (const QImage* surface = user::clientSurface(top->handle()))
+            presenter->upload(*surface, stale);
+        stale = {};
+        presenter->show(event->region(), devicePixelRatioF(), background);
+        return;
+    }
     QPainter painter(this);
     // On a screen of a fractional ratio Qt scales; the pixels grow as blocks, never blurred.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -140,7 +161,8 @@ NativeWindow::NativeWindow(const NativeWindowParams& params)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    clientView = new ClientView(this, params.isDialog ? dialogColour : windowColour);
+    clientView =
+        new ClientView(this, params.isDialog ? dialogColour : windowColour, params.isDialog);
     layout->addWidget(clientView);
     int menuHeight = 0;
     if (params.menu) {

@@ -2,6 +2,7 @@
 // shows the window's client surface, and for a dialog the template's controls.
 #pragma once
 
+#include "platform/qt/x_presenter.h"
 #include "platform/win32.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class QKeyEvent;
 class QMenuBar;
@@ -25,13 +27,19 @@ struct NativeWindowParams;
 namespace platform::desktop {
 
 // Shows the client surface at 1:1 and turns the pointer into WM_MOUSEMOVE and button messages.
-// On a screen of 2 or 3 device pixels to one it keeps the surface enlarged, pixels as blocks,
-// and enlarges again only what changed; Qt then copies it without scaling.
+// On X, a window without controls shows it straight through the X server, which enlarges it
+// for a screen of more device pixels to a pixel. Elsewhere Qt paints it: on a screen of 2 or 3
+// device pixels to one the view keeps the surface enlarged, pixels as blocks, and enlarges
+// again only what changed, so that Qt copies it without scaling.
 class ClientView : public QWidget {
   public:
-    ClientView(NativeWindow* owner, QColor fill);
+    // `controls`: the client area holds a dialog's controls, which Qt paints over it.
+    ClientView(NativeWindow* owner, QColor fill, bool controls);
     // Asks for a repaint of what changed on the client surface since it was last shown.
     void showChanges();
+    // Whether the X server shows the surface, without Qt's painting.
+    bool shownByServer() const { return presenter != nullptr; }
+    QPaintEngine* paintEngine() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +57,9 @@ class ClientView : public QWidget {
     NativeWindow* top;
     QColor background; // the class background, where the widget outgrows the surface
     QImage blocks;     // the surface enlarged
-    QRegion stale;     // parts of the surface that changed since blocks was made from it
+    QRegion stale; // parts of the surface that changed since blocks or the server's copy was made
+                   // from it
+    std::unique_ptr<XPresenter> presenter;
 };
 
 class NativeWindow : public QWidget {

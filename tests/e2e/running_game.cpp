@@ -52,7 +52,8 @@ std::string tail(const std::string& text, size_t lines) {
 
 } // namespace
 
-RunningGame::RunningGame(const GameOptions& options) : server(std::make_unique<XServer>()) {
+RunningGame::RunningGame(const GameOptions& options)
+    : server(std::make_unique<XServer>(options.screen)), area(options.clientArea) {
     if (server->display().empty()) {
         problem = server->failure();
         return;
@@ -223,7 +224,7 @@ std::optional<QRect> RunningGame::newPopup(const std::vector<XServer::TopLevel>&
 }
 
 QImage RunningGame::client() {
-    shot = server->capture(QRect(origin, clientSize));
+    shot = server->capture(QRect(origin, area));
     return shot;
 }
 

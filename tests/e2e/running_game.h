@@ -35,6 +35,7 @@ struct GameOptions {
     std::string dataFolder;               // where those are; empty: beside the built game
     std::vector<std::string> traceCalls;  // the calls that trace() shows; empty: no trace
     QSize clientArea = clientSize;        // the whole client area, as the windowing lays it out
+    QSize screen = QSize(1280, 1024);     // the X server's
 };
 
 class RunningGame {
@@ -105,6 +106,7 @@ class RunningGame {
     std::string problem;
     QPoint origin;
     QRect frame;
+    QSize area; // the client area's, in screen pixels
     QImage shot;
 };
 

@@ -57,15 +57,16 @@ std::string titleOf(Display* display, Window window) {
 
 } // namespace
 
-XServer::XServer() {
+XServer::XServer(QSize screen) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
         problem = "no pipe for Xvfb";
         return;
     }
     Launch launch;
-    launch.argv = {"Xvfb",      "-displayfd", std::to_string(channel[1]),
-                   "-screen",   "0",          "1280x1024x24",
+    std::string size =
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    launch.argv = {"Xvfb",      "-displayfd", std::to_string(channel[1]), "-screen", "0", size,
                    "-nolisten", "tcp"};
     launch.inheritedFd = channel[1];
     server = std::make_unique<ChildProcess>(launch);

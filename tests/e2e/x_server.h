@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ using support::ToolResult;
 class XServer {
   public:
     // Starts Xvfb on a display number it finds free itself, with no window manager.
-    XServer();
+    explicit XServer(QSize screen = QSize(1280, 1024));
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
