@@ -95,8 +95,15 @@ const QImage* ClientView::enlarged(const QImage& surface) {
 void ClientView::paintEvent(QPaintEvent* event) {
     if (presenter != nullptr) {
         stale += user::takeClientChanges(top->handle());
-        if (const QImage* surface = user::clientSurface(top->handle()))
-            presenter->upload(*surface, stale);
+        const QImage* surface = user::clientSurface(top->handle());
+        if (surface != nullptr && !presenter->upload(*surface, stale)) {
+            // The server shares no memory with us after all: Qt paints from now on.
+            presenter.reset();
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            stale = QRegion(rect());
+            update();
+            return;
+        }
         stale = {};
         presenter->show(event->region(), devicePixelRatioF(), background);
         return;

@@ -177,13 +177,13 @@ void XPresenter::waitForServer() {
     showing = false;
 }
 
-void XPresenter::upload(const QImage& surface, const QRegion& changed) {
+bool XPresenter::upload(const QImage& surface, const QRegion& changed) {
     if (surface.isNull() || surface.format() != QImage::Format_RGB32)
-        return;
+        return false;
     QRegion parts = changed & surface.rect();
     if (surface.size() != copySize) {
         if (!makeCopy(surface.size()))
-            return;
+            return false;
         parts = QRegion(surface.rect());
     }
     waitForServer();
@@ -194,6 +194,7 @@ void XPresenter::upload(const QImage& surface, const QRegion& changed) {
             std::memcpy(memory + stride * y + part.left() * 4,
                         surface.constScanLine(y) + part.left() * 4, rowBytes);
     }
+    return true;
 }
 
 // The source is read through the inverse of the enlargement: a device pixel at (x, y) shows

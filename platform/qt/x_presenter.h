@@ -28,8 +28,8 @@ class XPresenter {
     XPresenter& operator=(const XPresenter&) = delete;
 
     // Brings the server's copy of the surface up to date: the changed parts, or all of it when
-    // its size is new.
-    void upload(const QImage& surface, const QRegion& changed);
+    // its size is new. False when no copy of that size could be shared with the server.
+    bool upload(const QImage& surface, const QRegion& changed);
     // Shows `parts` (in the surface's pixels) at `ratio` device pixels to a pixel: the surface
     // where it reaches, the background beyond it.
     void show(const QRegion& parts, qreal ratio, QColor background);
