@@ -27,4 +27,13 @@ std::string reachPlay(RunningGame& game) {
     return {};
 }
 
+std::string endsCleanly(RunningGame& game) {
+    std::optional<int> code = game.process().waitForExit(10s);
+    if (!code)
+        return game.report("the program still runs after its exit was chosen");
+    if (*code != 0)
+        return game.report("the program ended with exit code " + std::to_string(*code));
+    return {};
+}
+
 } // namespace e2e

@@ -180,9 +180,8 @@ TEST_P(ExitTest, EndsTheProgramWithExitCodeZero) {
     game.moveTo({20, 20});
     std::string failure = GetParam().choose(game);
     ASSERT_TRUE(failure.empty()) << failure;
-    std::optional<int> code = game.process().waitForExit(10s);
-    ASSERT_TRUE(code) << game.report("the program still runs after its exit was chosen");
-    EXPECT_EQ(*code, 0);
+    failure = endsCleanly(game);
+    ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_FALSE(game.x().window(mainTitle)) << "the main window is still shown";
 }
 
@@ -201,9 +200,8 @@ TEST(ExitTest, DuringPlayEndsWithExitCodeZero) {
     ASSERT_TRUE(failure.empty()) << failure;
     failure = keyboardMenu(game, "alt+f", "x");
     ASSERT_TRUE(failure.empty()) << failure;
-    std::optional<int> code = game.process().waitForExit(10s);
-    ASSERT_TRUE(code) << game.report("the program still runs after its exit was chosen");
-    EXPECT_EQ(*code, 0) << game.report("the program did not end cleanly");
+    failure = endsCleanly(game);
+    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 } // namespace

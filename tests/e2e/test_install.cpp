@@ -1,6 +1,7 @@
 // `cmake --install` into a prefix of the test's own: where every part goes, and the launcher
 // that makes the player's data folder, links the data files into it and starts the game there.
 #include "child_process.h"
+#include "journeys.h"
 #include "running_game.h"
 #include "screens.h"
 
@@ -206,9 +207,8 @@ TEST_F(InstallTest, InstalledGameOpensItsWindowInThePlayersFolder) {
 
     std::string failure = game.chooseFromMenu(0);
     ASSERT_TRUE(failure.empty()) << failure;
-    std::optional<int> code = game.process().waitForExit(10s);
-    ASSERT_TRUE(code) << game.report("the installed game did not end on File's exit");
-    EXPECT_EQ(*code, 0);
+    failure = endsCleanly(game);
+    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // game's window, and nothing of it left once it is purged. The package is the one named by
 // POLMEKIA_DEB; scripts/test-package.sh makes it and runs this.
 #include "child_process.h"
+#include "journeys.h"
 #include "running_game.h"
 #include "screens.h"
 
@@ -119,9 +120,8 @@ TEST(DebianPackageTest, InstallsRunsAndPurgesWithoutATrace) {
             << game.report("the installed game shows no title: are its pictures found?");
         std::string failure = game.chooseFromMenu(0);
         ASSERT_TRUE(failure.empty()) << failure;
-        std::optional<int> code = game.process().waitForExit(10s);
-        ASSERT_TRUE(code) << game.report("the installed game did not end on File's exit");
-        EXPECT_EQ(*code, 0);
+        failure = endsCleanly(game);
+        EXPECT_TRUE(failure.empty()) << failure;
     }
 
     ToolResult purge = run({"dpkg", "--purge", "polmekia"});
