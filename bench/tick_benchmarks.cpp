@@ -103,20 +103,23 @@ void resultTickBeaten(benchmark::State& state, GameWorld& world) {
     timer.report();
 }
 
-// What starting a game costs the queue for its music: the open and the play of bgm.mid. The
-// seconds a player spends between games are stood for by a pause after each close.
+// What starting a game costs the queue for its music: a later game's start closes the music
+// still open from the game before and opens and plays bgm.mid anew; the first has nothing to
+// close. The seconds a game lasts are stood for by a pause after each start.
 void musicStart(benchmark::State& state, GameWorld&) {
     TickTimer timer(state);
     for (auto _ : state) {
         timer.start();
+        closeMusic();
+        resetMusic();
         openMusic();
         playMusic();
         timer.stop();
         state.PauseTiming();
-        closeMusic();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         state.ResumeTiming();
     }
+    closeMusic();
     timer.report();
 }
 

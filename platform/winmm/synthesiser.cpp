@@ -5,8 +5,10 @@
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
+#include <chrono>
 #include <future>
 #include <malloc.h>
+#include <mutex>
 
 namespace platform::winmm {
 
@@ -40,9 +42,14 @@ struct Library {
 
 Library library;
 bool prepared = false;
+// Ready once the soundfonts are loaded, or known to be missing.
+std::shared_future<void> loaded;
 // The next song's synthesiser, made while no song is open so that no more than two
 // synthesisers are alive at once; invalid while a song holds the one made.
 std::future<Synth> spare;
+// Held while a synthesiser takes up or gives back the shared fonts, which it marks as it does:
+// two songs open at once may have theirs made and freed on different threads.
+std::mutex fontsShared;
 
 int SDLCALL loadFont(const char* path, void*) {
     int id = fluid_synth_sfload(library.holder.synth, path, 1);
@@ -58,6 +65,7 @@ Synth makeSynth() {
         return {};
     Synth made{newSettings(polyphony), nullptr};
     made.synth = new_fluid_synth(made.settings);
+    std::lock_guard<std::mutex> hold(fontsShared);
     for (fluid_sfont_t* font : library.fonts)
         fluid_synth_add_sfont(made.synth, font);
     return made;
@@ -66,11 +74,13 @@ Synth makeSynth() {
 // The fonts go back to the library before the synthesiser, which would free them with it.
 void freeSynth(Synth& synth) {
     if (synth.synth != nullptr) {
+        std::unique_lock<std::mutex> hold(fontsShared);
         // Each removal resets the channels' programs, warning that no font has them any more.
         fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
         for (fluid_sfont_t* font : library.fonts)
             fluid_synth_remove_sfont(synth.synth, font);
         fluid_set_log_function(FLUID_WARN, fluid_default_log_function, nullptr);
+        hold.unlock();
         delete_fluid_synth(synth.synth);
     }
     if (synth.settings != nullptr)
@@ -87,32 +97,73 @@ void retire(Synth& synth) {
 
 class FluidSong : public Song {
   public:
-    FluidSong(Synth made, fluid_player_t* loaded) : synth(made), player(loaded) {
-        // The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
-        fluid_synth_set_gain(synth.synth, 1.2f);
-    }
+    FluidSong(std::future<Synth> made, const std::vector<unsigned char>& midiFile)
+        : coming(std::move(made)), file(midiFile) {}
     ~FluidSong() override {
-        delete_fluid_player(player);
-        retire(synth);
+        if (player != nullptr)
+            delete_fluid_player(player);
+        if (!coming.valid()) {
+            retire(synth);
+        } else if (!spare.valid()) {
+            spare = std::move(coming); // never played, so as fresh as the next song needs
+        } else {
+            Synth unused = coming.get();
+            freeSynth(unused);
+        }
     }
     FluidSong(const FluidSong&) = delete;
     FluidSong& operator=(const FluidSong&) = delete;
 
-    bool restart() override {
+    bool restart() override { return !arrived() || start(); }
+
+    bool render(int16_t* samples, int frames) override {
+        // A song opened right after another closed waits for its synthesiser here, in silence
+        // (the buffer holds it), rather than on the caller's thread.
+        if (player == nullptr) {
+            if (!arrived())
+                return true;
+            if (!start())
+                return false;
+        }
+        fluid_synth_write_s16(synth.synth, frames, samples, 0, 2, samples, 1, 2);
+        return fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+    }
+
+  private:
+    // Takes the synthesiser once it has been made, without waiting for it.
+    bool arrived() {
+        if (coming.valid()) {
+            if (coming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+            synth = coming.get();
+            // The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
+            fluid_synth_set_gain(synth.synth, 1.2f);
+        }
+        return true;
+    }
+
+    // From the top, the player made the first time.
+    bool start() {
+        if (player == nullptr) {
+            player = new_fluid_player(synth.synth);
+            if (player == nullptr)
+                return false;
+            if (fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK) {
+                delete_fluid_player(player);
+                player = nullptr;
+                return false;
+            }
+        }
         fluid_player_stop(player);
         fluid_player_seek(player, 0);
         fluid_player_set_loop(player, 1);
         return fluid_player_play(player) == FLUID_OK;
     }
 
-    bool render(int16_t* samples, int frames) override {
-        fluid_synth_write_s16(synth.synth, frames, samples, 0, 2, samples, 1, 2);
-        return fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
-    }
-
-  private:
+    std::future<Synth> coming; // until the synthesiser has been made
     Synth synth;
-    fluid_player_t* player;
+    std::vector<unsigned char> file;
+    fluid_player_t* player = nullptr;
 };
 
 } // namespace
@@ -121,12 +172,15 @@ void prepareSynthesiser() {
     if (prepared)
         return;
     prepared = true;
-    spare = std::async(std::launch::async, [] {
+    std::promise<void> done;
+    loaded = done.get_future().share();
+    spare = std::async(std::launch::async, [done = std::move(done)]() mutable {
         library.holder = Synth{newSettings(1), nullptr};
         library.holder.synth = new_fluid_synth(library.holder.settings);
         Mix_EachSoundFont(loadFont, nullptr);
         // Parsing a soundfont frees megabytes this thread's arena would keep for nothing.
         malloc_trim(0);
+        done.set_value();
         return makeSynth();
     });
 }
@@ -145,26 +199,19 @@ void releaseSynthesiser() {
     }
     library.fonts.clear();
     freeSynth(library.holder); // and the fonts it loaded
+    loaded = {};
     prepared = false;
 }
 
 std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile) {
     prepareSynthesiser();
-    // A second song open at once gets its synthesiser made here, the one ready being taken.
-    Synth synth = spare.valid() ? spare.get() : makeSynth();
-    if (synth.synth == nullptr) {
-        retire(synth);
+    loaded.wait();
+    if (library.fonts.empty())
         return nullptr;
-    }
-    fluid_player_t* player = new_fluid_player(synth.synth);
-    if (player == nullptr ||
-        fluid_player_add_mem(player, midiFile.data(), midiFile.size()) != FLUID_OK) {
-        if (player != nullptr)
-            delete_fluid_player(player);
-        retire(synth);
-        return nullptr;
-    }
-    return std::make_unique<FluidSong>(synth, player);
+    // The one made ahead, ready or still being made; a second song open at once gets its own.
+    std::future<Synth> coming =
+        spare.valid() ? std::move(spare) : std::async(std::launch::async, makeSynth);
+    return std::make_unique<FluidSong>(std::move(coming), midiFile);
 }
 
 } // namespace platform::winmm

@@ -1,7 +1,8 @@
 // MIDI music through FluidSynth. The soundfont is loaded once, on a thread of its own, as soon
 // as the output opens; each song gets a synthesiser made ahead of time on that thread, fresh,
 // so that every game's music sounds as from a cold start and opening it costs nothing. The next
-// one is made when a song closes, so that a song playing holds only its own.
+// one is made when a song closes, so that a song playing holds only its own; a song opened
+// before it is ready starts when it is, on the output's thread.
 #pragma once
 
 #include "platform/winmm/sound_output.h"

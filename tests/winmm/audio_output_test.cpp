@@ -221,9 +221,15 @@ size_t firstSound(const std::vector<Frame>& frames, size_t from) {
 }
 
 // A game's music is opened afresh for every game: the second opening must sound as the first
-// did, with nothing left over from it (voices, reverb, the synthesiser's clock).
+// did, with nothing left over from it (voices, reverb, the synthesiser's clock), also when it is
+// opened as soon as the first is closed, as a later game's start does, before the synthesiser
+// made for it is ready.
 TEST_F(AudioOutputTest, MusicOpenedAgainSoundsAsTheFirstTime) {
-    audiotest::writeNoteMidi("tune.mid", 80, 57, 90, 2.0);
+    struct Case {
+        const char* name;
+        bool closedWhileSounding; // else once the first has played to its end
+        double pauseBeforeSecond; // seconds of output between the close and the second open
+    };
     const size_t heard = framesOf(0.5);
     auto openAndPlay = [] {
         MCI_OPEN_PARMSA open{0, 0, "sequencer", "tune.mid", nullptr};
@@ -236,31 +242,49 @@ TEST_F(AudioOutputTest, MusicOpenedAgainSoundsAsTheFirstTime) {
             0u);
         return open.wDeviceID;
     };
-    MCIDEVICEID first = openAndPlay();
-    size_t firstStart = std::string::npos;
-    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
-        firstStart = firstSound(f, 0);
-        return firstStart != std::string::npos && f.size() > firstStart + heard;
-    }));
-    // Closed while its note still sounds; then a stretch of silence before the second.
-    ASSERT_EQ(mciSendCommandA(first, MCI_CLOSE, 0, 0), 0u);
-    size_t silenceFrom = 0;
-    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
-        silenceFrom = f.size();
-        return true;
-    }));
-    ASSERT_TRUE(waitForFrames(silenceFrom + framesOf(0.3)));
-    openAndPlay();
-    size_t secondStart = std::string::npos;
-    ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
-        secondStart = firstSound(f, silenceFrom + framesOf(0.3));
-        return secondStart != std::string::npos && f.size() > secondStart + heard;
-    }));
-    std::vector<Frame> frames = finish();
+    for (const Case& c : {Case{"closed while it sounds, opened again later", true, 0.3},
+                          Case{"opened again as soon as it is closed", false, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        audiotest::writeNoteMidi("tune.mid", 80, 57, 90, c.closedWhileSounding ? 2.0 : 0.8);
+        MCIDEVICEID first = openAndPlay();
+        size_t firstStart = std::string::npos;
+        ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+            firstStart = firstSound(f, 0);
+            return firstStart != std::string::npos && f.size() > firstStart + heard;
+        }));
+        // Until the first has ended, the output has only its music: wait for a stretch of
+        // silence after it, so that whatever sounds later is the second's.
+        size_t silenceFrom = 0;
+        ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+            if (c.closedWhileSounding)
+                return true;
+            silenceFrom = f.size();
+            while (silenceFrom > firstStart && f[silenceFrom - 1].left == 0 &&
+                   f[silenceFrom - 1].right == 0)
+                --silenceFrom;
+            return f.size() > silenceFrom + framesOf(0.3);
+        }));
+        ASSERT_EQ(mciSendCommandA(first, MCI_CLOSE, 0, 0), 0u);
+        if (c.closedWhileSounding) {
+            ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+                silenceFrom = f.size();
+                return true;
+            }));
+            ASSERT_TRUE(waitForFrames(silenceFrom + framesOf(c.pauseBeforeSecond)));
+            silenceFrom += framesOf(c.pauseBeforeSecond);
+        }
+        openAndPlay();
+        size_t secondStart = std::string::npos;
+        ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
+            secondStart = firstSound(f, silenceFrom);
+            return secondStart != std::string::npos && f.size() > secondStart + heard;
+        }));
+        std::vector<Frame> frames = finish();
 
-    for (size_t i = 0; i < heard; ++i) {
-        ASSERT_EQ(frames[secondStart + i].left, frames[firstStart + i].left) << "frame " << i;
-        ASSERT_EQ(frames[secondStart + i].right, frames[firstStart + i].right) << "frame " << i;
+        for (size_t i = 0; i < heard; ++i) {
+            ASSERT_EQ(frames[secondStart + i].left, frames[firstStart + i].left) << "frame " << i;
+            ASSERT_EQ(frames[secondStart + i].right, frames[firstStart + i].right) << "frame " << i;
+        }
     }
 }
 
