@@ -1,6 +1,7 @@
 // The background music as the synthesiser reads it: any file makes a song that renders and
 // ends, or none, with the soundfont loaded once for the whole run. The song is rendered here,
 // a block at a time, instead of on a sound output's thread in real time.
+#include "platform/winmm/sound_output.h"
 #include "platform/winmm/synthesiser.h"
 #include "platform/winmm/winmm_internal.h"
 
@@ -25,9 +26,13 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::winmm::prepareSynthesiser();
-    // The soundfont and the synthesiser made ahead are freed before the leak check at exit.
-    std::atexit(platform::winmm::releaseSynthesiser);
+    // SDL_mixer names its default soundfonts only once an output is open: the dummy driver's
+    // loads them, and plays nothing here.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::winmm::soundOutput();
+    // What the output holds, the soundfont and the synthesiser made ahead among it, is freed
+    // before the leak check at exit.
+    std::atexit(platform::winmm::shutdownAudio);
     return 0;
 }
 
