@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QRect>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
