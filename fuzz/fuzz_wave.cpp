@@ -1,6 +1,6 @@
 // The sound files beside the game: any file named as a wave effect or as the background music
 // opens, plays and closes, or is refused, and leaves nothing loaded behind. How the synthesiser
-// reads the music once it plays is fuzz_midi's, which needs no output thread to get there.
+// reads the music once it plays is fuzz_midi's, which renders each song itself.
 #include "fuzz/expect.h"
 #include "fuzz/scratch_files.h"
 #include "platform/win32.h"
