@@ -55,10 +55,11 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
 template <class Combine>
 void combineRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
                  int width, int height, Combine combine) {
+    PixelRows targetRows(target);
+    ConstPixelRows sourceRows(source);
     for (int row = 0; row < height; ++row) {
-        const auto* from =
-            reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
-        auto* to = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
+        const QRgb* from = sourceRows[sourceY + row] + sourceX;
+        QRgb* to = targetRows[y + row] + x;
         for (int column = 0; column < width; ++column)
             to[column] = combine(to[column], from[column]) | 0xFF000000u;
     }
@@ -74,13 +75,14 @@ bool usesSource(DWORD rop) {
 void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
                      int width, int height, QRegion& changed) {
     size_t bytes = static_cast<size_t>(width) * sizeof(QRgb);
+    PixelRows targetRows(target);
+    ConstPixelRows sourceRows(source);
     int runStart = -1;
     for (int row = 0; row <= height; ++row) {
         bool differs = false;
         if (row < height) {
-            auto* to = reinterpret_cast<QRgb*>(target.scanLine(y + row)) + x;
-            const auto* from =
-                reinterpret_cast<const QRgb*>(source.constScanLine(sourceY + row)) + sourceX;
+            QRgb* to = targetRows[y + row] + x;
+            const QRgb* from = sourceRows[sourceY + row] + sourceX;
             differs = std::memcmp(to, from, bytes) != 0;
             if (differs)
                 std::memcpy(to, from, bytes);
@@ -128,12 +130,14 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
     if (changed != nullptr)
         *changed += QRect(tx, ty, w, h);
     switch (rop) {
-    case SRCCOPY:
+    case SRCCOPY: {
+        PixelRows targetRows(target);
+        ConstPixelRows sourceRows(*source);
         for (int row = 0; row < h; ++row)
-            std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(ty + row)) + tx,
-                        reinterpret_cast<const QRgb*>(source->constScanLine(sy + row)) + sx,
+            std::memcpy(targetRows[ty + row] + tx, sourceRows[sy + row] + sx,
                         static_cast<size_t>(w) * sizeof(QRgb));
         break;
+    }
     case SRCPAINT:
         combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d | s; });
         break;

@@ -21,10 +21,8 @@ void fillRow(QRgb* row, size_t count, QRgb pixel) {
 
 void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pixel) {
     auto count = static_cast<size_t>(right - left);
-    // One detach check for the whole fill, then plain row arithmetic.
-    uchar* bits = surface.bits();
-    qsizetype stride = surface.bytesPerLine();
-    auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + left; };
+    PixelRows rows(surface);
+    auto rowAt = [&](int y) { return rows[y] + left; };
     if (count <= 16) { // columns and short runs: stores beat copies
         for (int y = top; y < bottom; ++y)
             std::fill(rowAt(y), rowAt(y) + count, pixel);

@@ -17,6 +17,31 @@ inline COLORREF toColorref(QRgb pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
 
+// A surface's rows found with one detach check for all of them: QImage::scanLine makes one on
+// every call, which costs more than a short row's work.
+class PixelRows {
+  public:
+    explicit PixelRows(QImage& surface) : bits(surface.bits()), stride(surface.bytesPerLine()) {}
+    QRgb* operator[](long long y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+
+  private:
+    uchar* bits;
+    qsizetype stride;
+};
+
+class ConstPixelRows {
+  public:
+    explicit ConstPixelRows(const QImage& surface)
+        : bits(surface.constBits()), stride(surface.bytesPerLine()) {}
+    const QRgb* operator[](long long y) const {
+        return reinterpret_cast<const QRgb*>(bits + y * stride);
+    }
+
+  private:
+    const uchar* bits;
+    qsizetype stride;
+};
+
 // Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface. A fill of a
 // whole memory surface may put off its writing (`defer`; see drawn_rows.h).
 void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,

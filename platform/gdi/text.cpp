@@ -31,8 +31,7 @@ void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
 // The runs clipped to the surface, written in the text colour.
 void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
     DrawnRows written(surface);
-    uchar* bits = surface.bits();
-    qsizetype stride = surface.bytesPerLine();
+    PixelRows rows(surface);
     long long width = surface.width(), height = surface.height();
     for (const TextRun& run : drawn.runs) {
         long long row = static_cast<long long>(y) + run.y;
@@ -41,7 +40,7 @@ void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel
         if (row < 0 || row >= height || left >= right)
             continue;
         written.cover(left, row, right, row + 1);
-        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        QRgb* line = rows[row];
         std::fill(line + left, line + right, pixel);
     }
 }
