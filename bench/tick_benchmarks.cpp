@@ -134,18 +134,33 @@ void aboutTick(benchmark::State& state, GameWorld& world) {
 }
 
 // WM_PAINT after a tick's invalidation: the whole canvas through BeginPaint, BitBlt and
-// EndPaint to the client area.
-void paint(benchmark::State& state, GameWorld& world) {
-    game = worstPlayFrame();
+// EndPaint to the client area. With `tickEach`, every paint follows a tick of its own, untimed,
+// as in play; without, the same canvas is painted again and again.
+void paintFrame(benchmark::State& state, GameWorld& world, const Game& frame, bool tickEach) {
+    game = frame;
     mainWindowProc(world.mainWindow(), WM_TIMER, 1, 0);
     TickTimer timer(state);
     for (auto _ : state) {
+        if (tickEach) {
+            state.PauseTiming();
+            game = frame;
+            mainWindowProc(world.mainWindow(), WM_TIMER, 1, 0);
+            state.ResumeTiming();
+        }
         InvalidateRect(world.mainWindow(), nullptr, FALSE);
         timer.start();
         mainWindowProc(world.mainWindow(), WM_PAINT, 0, 0);
         timer.stop();
     }
     timer.report();
+}
+
+void paint(benchmark::State& state, GameWorld& world) {
+    paintFrame(state, world, worstPlayFrame(), false);
+}
+
+void typicalPaint(benchmark::State& state, GameWorld& world) {
+    paintFrame(state, world, typicalPlayFrame(true), true);
 }
 
 } // namespace
@@ -162,6 +177,7 @@ void registerTickBenchmarks(GameWorld& world) {
         {"result_tick/read_and_write", resultTickBeaten},
         {"about_tick", aboutTick},
         {"paint", paint},
+        {"paint/after_typical_tick", typicalPaint},
     };
     benchmark::RegisterBenchmark("game_start/music", musicStart, std::ref(world))
         ->Unit(benchmark::kMillisecond)

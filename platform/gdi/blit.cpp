@@ -71,21 +71,49 @@ bool usesSource(DWORD rop) {
 
 // Rows equal to their source are left alone, and those that differ are added to `changed`:
 // copying a frame onto a window's surface then costs, on the way to the screen, only what the
-// frame changed.
+// frame changed. Where both surfaces are known to hold one colour but for a span of each row,
+// only those spans are compared: a row drawn on neither here nor there is not even read.
 void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
                      int width, int height, QRegion& changed) {
-    size_t bytes = static_cast<size_t>(width) * sizeof(QRgb);
+    DrawnRows written(target);
+    KnownRows from(source);
+    bool known = from.known() && written.knownAgainst(from.colour());
+    if (from.known() && !known)
+        written.restart(from);
+    if (!from.known()) // the copy then writes what nobody knows
+        written.cover(x, y, x + width, y + height);
+    bool wholeRows = x == 0 && width == target.width();
+    int shift = x - sourceX;
     PixelRows targetRows(target);
     ConstPixelRows sourceRows(source);
     int runStart = -1;
     for (int row = 0; row <= height; ++row) {
         bool differs = false;
         if (row < height) {
-            QRgb* to = targetRows[y + row] + x;
-            const QRgb* from = sourceRows[sourceY + row] + sourceX;
-            differs = std::memcmp(to, from, bytes) != 0;
-            if (differs)
-                std::memcpy(to, from, bytes);
+            Span compared{x, x + width};
+            Span drawn; // of the source row, where it lands
+            if (from.known()) {
+                Span at = from.drawnAt(sourceY + row);
+                drawn = Span{at.first + shift, at.last + shift}.clipped(x, x + width);
+            }
+            if (known) {
+                compared = drawn;
+                compared.add(written.drawnAt(y + row).clipped(x, x + width));
+            }
+            if (!compared.empty()) {
+                QRgb* to = targetRows[y + row] + compared.first;
+                const QRgb* pixels = sourceRows[sourceY + row] + compared.first - shift;
+                size_t bytes = static_cast<size_t>(compared.last - compared.first) * sizeof(QRgb);
+                differs = std::memcmp(to, pixels, bytes) != 0;
+                if (differs)
+                    std::memcpy(to, pixels, bytes);
+            }
+            if (from.known()) {
+                // Beside the copy the row keeps what it held.
+                if (!wholeRows)
+                    drawn.add(written.drawnAt(y + row));
+                written.redrawn(y + row, drawn);
+            }
         }
         if (differs && runStart < 0)
             runStart = row;
@@ -109,6 +137,12 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
     height = std::min({height, target.height() - y, sourceSurface.height() - sourceY});
     if (width <= 0 || height <= 0)
         return;
+    int tx = static_cast<int>(x), ty = static_cast<int>(y), sx = static_cast<int>(sourceX);
+    int sy = static_cast<int>(sourceY), w = static_cast<int>(width), h = static_cast<int>(height);
+    if (changed != nullptr && rop == SRCCOPY && &sourceSurface != &target) {
+        copyChangedRows(target, tx, ty, sourceSurface, sx, sy, w, h, *changed);
+        return;
+    }
     DrawnRows written(target);
     written.cover(x, y, x + width, y + height);
     // Writing detaches the target from any image it shares pixels with, before reading.
@@ -119,13 +153,7 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
         copy = sourceSurface.copy(static_cast<int>(sourceX), static_cast<int>(sourceY),
                                   static_cast<int>(width), static_cast<int>(height));
         source = &copy;
-        sourceX = sourceY = 0;
-    }
-    int tx = static_cast<int>(x), ty = static_cast<int>(y), sx = static_cast<int>(sourceX);
-    int sy = static_cast<int>(sourceY), w = static_cast<int>(width), h = static_cast<int>(height);
-    if (changed != nullptr && rop == SRCCOPY) {
-        copyChangedRows(target, tx, ty, *source, sx, sy, w, h, *changed);
-        return;
+        sx = sy = 0;
     }
     if (changed != nullptr)
         *changed += QRect(tx, ty, w, h);

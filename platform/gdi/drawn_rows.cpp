@@ -10,20 +10,6 @@ namespace platform::gdi {
 
 namespace {
 
-// Pixels x in [first, last) of a row; empty when first >= last.
-struct Span {
-    int first = 0;
-    int last = 0;
-
-    bool empty() const { return first >= last; }
-    void add(int left, int right) {
-        if (empty())
-            *this = {left, right};
-        else
-            *this = {std::min(first, left), std::max(last, right)};
-    }
-};
-
 // The parts of a row still owed the fill: a sprite drawn across a row splits what it owes in
 // two, so a frame of sprites leaves a few pieces where they stood.
 struct OwedRow {
@@ -102,13 +88,15 @@ struct FilledSurface {
 
     OwedRow& owedAt(int y) { return rows[static_cast<size_t>(y)].owed; }
     Span& drawnAt(int y) { return rows[static_cast<size_t>(y)].drawn; }
+    Span drawnAt(int y) const { return rows[static_cast<size_t>(y)].drawn; }
 };
 
 namespace {
 
 // A few surfaces are cleared whole each frame (the canvases); older records give way. A record
 // outliving its image does no harm: an image's cache key is never handed out again.
-constexpr size_t rememberedSurfaces = 4;
+// The windows' client surfaces are remembered too, to copy frames onto them.
+constexpr size_t rememberedSurfaces = 8;
 std::array<FilledSurface, rememberedSurfaces> remembered;
 unsigned useCount = 0;
 
@@ -120,10 +108,12 @@ FilledSurface* findFilled(const QImage& surface) {
     return nullptr;
 }
 
-FilledSurface& leastRecent() {
-    return *std::min_element(
-        remembered.begin(), remembered.end(),
-        [](const FilledSurface& a, const FilledSurface& b) { return a.lastUse < b.lastUse; });
+// The record to give to another surface, never `keep`'s.
+FilledSurface& leastRecent(const FilledSurface* keep = nullptr) {
+    return *std::min_element(remembered.begin(), remembered.end(),
+                             [keep](const FilledSurface& a, const FilledSurface& b) {
+                                 return &b == keep || (&a != keep && a.lastUse < b.lastUse);
+                             });
 }
 
 struct Clipped {
@@ -175,6 +165,32 @@ void DrawnRows::coverByFill(long long left, long long top, long long right, long
     release(surface, filled, left, top, right, bottom, false);
 }
 
+bool DrawnRows::knownAgainst(QRgb colour) {
+    if (filled == nullptr || filled->colour != colour || filled->owedTop < filled->owedBottom)
+        return false;
+    filled->lastUse = ++useCount;
+    return true;
+}
+
+void DrawnRows::restart(const KnownRows& from) {
+    if (filled == nullptr)
+        filled = &leastRecent(from.filled);
+    filled->colour = from.colour();
+    filled->lastUse = ++useCount;
+    filled->rows.assign(static_cast<size_t>(surface.height()), {{0, surface.width()}, {}});
+    filled->owedTop = surface.height();
+    filled->owedBottom = 0;
+    filled->key = surface.cacheKey();
+}
+
+Span DrawnRows::drawnAt(int y) const {
+    return filled->drawnAt(y);
+}
+
+void DrawnRows::redrawn(int y, Span drawn) {
+    filled->drawnAt(y) = drawn;
+}
+
 void fillWhole(QImage& surface, QRgb pixel, bool defer) {
     FilledSurface* known = findFilled(surface);
     if (known != nullptr && known->colour == pixel) {
@@ -202,6 +218,19 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
     }
     known->lastUse = ++useCount;
     known->key = surface.cacheKey();
+}
+
+KnownRows::KnownRows(const QImage& surface) : filled(findFilled(surface)) {
+    if (filled != nullptr && filled->owedTop < filled->owedBottom)
+        filled = nullptr; // not settled: its pixels are not yet what the record says
+}
+
+QRgb KnownRows::colour() const {
+    return filled->colour;
+}
+
+Span KnownRows::drawnAt(int y) const {
+    return filled->rows[static_cast<size_t>(y)].drawn;
 }
 
 void settle(QImage& surface) {

@@ -11,10 +11,33 @@
 
 #include <QImage>
 #include <QRgb>
+#include <algorithm>
 
 namespace platform::gdi {
 
+// Pixels x in [first, last) of a row; empty when first >= last.
+struct Span {
+    int first = 0;
+    int last = 0;
+
+    bool empty() const { return first >= last; }
+    void add(int left, int right) {
+        if (empty())
+            *this = {left, right};
+        else
+            *this = {std::min(first, left), std::max(last, right)};
+    }
+    void add(Span other) {
+        if (!other.empty())
+            add(other.first, other.last);
+    }
+    Span clipped(int left, int right) const {
+        return {std::max(first, left), std::min(last, right)};
+    }
+};
+
 struct FilledSurface;
+class KnownRows;
 
 // Brackets one write to a surface's pixels; the write is remembered when the bracket ends.
 // Nothing to do for surfaces that were never filled whole.
@@ -32,6 +55,15 @@ class DrawnRows {
     // is dropped instead.
     void coverByFill(long long left, long long top, long long right, long long bottom);
 
+    // For a copy onto the surface, row by row. Whether every pixel is known to hold `colour`
+    // but for each row's drawn span:
+    bool knownAgainst(QRgb colour);
+    // Starts that anew against the colour of a surface copied from: nothing is known of any
+    // row until `redrawn` says what the copy left there.
+    void restart(const KnownRows& from);
+    Span drawnAt(int y) const;
+    void redrawn(int y, Span drawn);
+
   private:
     QImage& surface;
     FilledSurface* filled;
@@ -43,5 +75,20 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer);
 
 // Writes whatever fill is still owed on the surface.
 void settle(QImage& surface);
+
+// What is known of a settled surface, to copy from it: each row holds `colour` but for its
+// drawn span. Nothing is known of a surface never filled whole.
+class KnownRows {
+  public:
+    explicit KnownRows(const QImage& surface);
+
+    bool known() const { return filled != nullptr; }
+    QRgb colour() const;
+    Span drawnAt(int y) const;
+
+  private:
+    friend class DrawnRows; // which must not give this record away
+    const FilledSurface* filled;
+};
 
 } // namespace platform::gdi

@@ -6,6 +6,9 @@
 #include "platform/user/resources.h"
 #include "platform/user/window_system.h"
 
+#include <QPainter>
+#include <QRegion>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +95,112 @@ TEST_F(WindowContexts, PaintingThroughBeginPaintEraseAndBitBlt) {
     EndPaint(window, &paint);
     EXPECT_EQ(client->pixel(client->width() - 1, client->height() - 1), 0xFF000000u);
     DeleteDC(source);
+}
+
+// Frames copied onto a window one after another must leave its client surface as a plain copy
+// would, and every row the copy changed must be among the changes the backend is told of,
+// however the frames were drawn and whatever else wrote on either surface between them.
+TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatTheyChanged) {
+    constexpr int canvasWidth = 300, canvasHeight = 200;
+    MemorySurface canvas(canvasWidth, canvasHeight), other(canvasWidth, canvasHeight);
+    MemorySurface sprite(6, 6);
+    PatBlt(sprite.dc, 1, 1, 4, 4, BLACKNESS);
+    HDC windowDc = GetDC(window);
+    QImage* client = platform::user::clientSurface(window);
+    const int width = client->width(), height = client->height();
+    auto clear = [](HDC dc, DWORD rop = BLACKNESS) {
+        PatBlt(dc, 0, 0, canvasWidth, canvasHeight, rop);
+    };
+    auto square = [](HDC dc, int x, int y) { PatBlt(dc, x, y, 15, 10, WHITENESS); };
+    struct Copy {
+        int x = 0, y = 0, width = 0, height = 0, sourceX = 0, sourceY = 0; // 0 size: the client's
+    };
+    struct Frame {
+        const char* name;
+        std::function<void()> draw;
+        Copy copy;
+        HDC source = nullptr; // null: the canvas
+    };
+    const Frame frames[] = {
+        {"black", [&] { clear(canvas.dc); }, {}, nullptr},
+        {"a square", [&] { clear(canvas.dc), square(canvas.dc, 20, 30); }, {}, nullptr},
+        {"the square moved", [&] { clear(canvas.dc), square(canvas.dc, 40, 35); }, {}, nullptr},
+        {"nothing drawn", [&] { clear(canvas.dc); }, {}, nullptr},
+        {"a sprite across the client's edge",
+         [&] {
+             clear(canvas.dc);
+             BitBlt(canvas.dc, width - 3, 5, 6, 6, sprite.dc, 0, 0, SRCPAINT);
+             BitBlt(canvas.dc, width - 3, 5, 6, 6, sprite.dc, 0, 0, SRCAND);
+         },
+         {},
+         nullptr},
+        {"copied to an offset from an offset",
+         [&] { clear(canvas.dc), square(canvas.dc, 2, 2); },
+         {10, 5, width - 10, height - 5, 3, 4},
+         nullptr},
+        {"copied over part of the width",
+         [&] { clear(canvas.dc), square(canvas.dc, 5, 5), square(canvas.dc, width - 20, 50); },
+         {0, 0, width / 2, height, 0, 0},
+         nullptr},
+        {"another canvas", [&] { clear(other.dc), square(other.dc, 60, 12); }, {}, other.dc},
+        {"white with a black square",
+         [&] {
+             clear(canvas.dc, WHITENESS);
+             PatBlt(canvas.dc, 30, 30, 8, 8, BLACKNESS);
+         },
+         {},
+         nullptr},
+        {"black again", [&] { clear(canvas.dc), square(canvas.dc, 30, 30); }, {}, nullptr},
+        {"a painter on the canvas",
+         [&] {
+             clear(canvas.dc);
+             QPainter(platform::gdi::dcSurface(canvas.dc)).fillRect(50, 40, 9, 9, Qt::red);
+         },
+         {},
+         nullptr},
+        {"drawn on the window first",
+         [&] {
+             clear(canvas.dc);
+             PatBlt(windowDc, 70, 20, 12, 12, WHITENESS);
+         },
+         {0, 0, width / 3, height, 0, 0},
+         nullptr},
+        {"client pixels written straight",
+         [&] {
+             clear(canvas.dc);
+             reinterpret_cast<QRgb*>(client->scanLine(height - 1))[width - 1] = 0xFF0000FFu;
+         },
+         {0, 0, width, height - 1, 0, 0},
+         nullptr},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(testing::Message() << frame.name << ", round " << round);
+            frame.draw();
+            Copy copy = frame.copy;
+            if (copy.width == 0)
+                copy = {0, 0, width, height, 0, 0};
+            HDC source = frame.source != nullptr ? frame.source : canvas.dc;
+            QImage before = client->copy();
+            QImage expected = before.copy();
+            const QImage& pixels = *platform::gdi::dcSurface(source);
+            for (int y = 0; y < copy.height; ++y)
+                for (int x = 0; x < copy.width; ++x)
+                    expected.setPixel(copy.x + x, copy.y + y,
+                                      pixels.pixel(copy.sourceX + x, copy.sourceY + y));
+            platform::user::takeClientChanges(window);
+            ASSERT_TRUE(BitBlt(windowDc, copy.x, copy.y, copy.width, copy.height, source,
+                               copy.sourceX, copy.sourceY, SRCCOPY));
+            QRegion changes = platform::user::takeClientChanges(window);
+            ASSERT_EQ(*client, expected);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (before.pixel(x, y) != client->pixel(x, y)) {
+                        ASSERT_TRUE(changes.contains(QPoint(x, y))) << x << ", " << y;
+                    }
+        }
+    }
+    ReleaseDC(window, windowDc);
 }
 
 } // namespace
