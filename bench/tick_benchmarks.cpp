@@ -163,6 +163,11 @@ void typicalPaint(benchmark::State& state, GameWorld& world) {
     paintFrame(state, world, typicalPlayFrame(true), true);
 }
 
+// A tick may leave fills owed that the paint's copy then writes: tick and paint add up to a frame.
+void worstPaint(benchmark::State& state, GameWorld& world) {
+    paintFrame(state, world, worstPlayFrame(), true);
+}
+
 } // namespace
 
 void registerTickBenchmarks(GameWorld& world) {
@@ -178,6 +183,7 @@ void registerTickBenchmarks(GameWorld& world) {
         {"about_tick", aboutTick},
         {"paint", paint},
         {"paint/after_typical_tick", typicalPaint},
+        {"paint/after_worst_case_tick", worstPaint},
     };
     benchmark::RegisterBenchmark("game_start/music", musicStart, std::ref(world))
         ->Unit(benchmark::kMillisecond)

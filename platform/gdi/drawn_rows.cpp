@@ -16,24 +16,25 @@ struct OwedRow {
     static constexpr int most = 4;
     std::array<Span, most> spans{};
     int count = 0;
+    QRgb colour = 0; // of every part: the whole fill's, or that of a fill of the whole row since
 
     bool empty() const { return count == 0; }
 
-    void write(QImage& surface, int y, QRgb colour, Span part) {
+    void write(QImage& surface, int y, Span part) const {
         if (!part.empty())
             fillRow(reinterpret_cast<QRgb*>(surface.scanLine(y)) + part.first,
                     static_cast<size_t>(part.last - part.first), colour);
     }
 
-    void writeAll(QImage& surface, int y, QRgb colour) {
+    void writeAll(QImage& surface, int y) {
         for (int i = 0; i < count; ++i)
-            write(surface, y, colour, spans[static_cast<size_t>(i)]);
+            write(surface, y, spans[static_cast<size_t>(i)]);
         count = 0;
     }
 
     // What is owed of [left, right) is written (`write`) or dropped; what lies beside stays
     // owed. A row cut into more pieces than that (the title's grid) is written out at once.
-    void release(QImage& surface, int y, QRgb colour, int left, int right, bool write) {
+    void release(QImage& surface, int y, int left, int right, bool write) {
         std::array<Span, 2 * most> kept{};
         int keptCount = 0;
         for (int i = 0; i < count; ++i) {
@@ -43,8 +44,7 @@ struct OwedRow {
                 continue;
             }
             if (write)
-                this->write(surface, y, colour,
-                            {std::max(span.first, left), std::min(span.last, right)});
+                this->write(surface, y, {std::max(span.first, left), std::min(span.last, right)});
             if (span.first < left)
                 kept[static_cast<size_t>(keptCount++)] = {span.first, left};
             if (right < span.last)
@@ -52,7 +52,7 @@ struct OwedRow {
         }
         if (keptCount > most) {
             for (int i = 0; i < keptCount; ++i)
-                this->write(surface, y, colour, kept[static_cast<size_t>(i)]);
+                this->write(surface, y, kept[static_cast<size_t>(i)]);
             keptCount = 0;
         }
         std::copy_n(kept.begin(), keptCount, spans.begin());
@@ -61,7 +61,8 @@ struct OwedRow {
 
     // The whole extent of what is owed and of `more`, as one span: after a whole fill every
     // pixel of the row is to hold the colour, so what lies between may be written again.
-    void merge(Span more) {
+    void merge(Span more, QRgb wholeColour) {
+        colour = wholeColour;
         for (int i = 0; i < count; ++i)
             more.add(spans[static_cast<size_t>(i)].first, spans[static_cast<size_t>(i)].last);
         count = more.empty() ? 0 : 1;
@@ -72,7 +73,7 @@ struct OwedRow {
 } // namespace
 
 // A surface whose pixels all held `colour` when its cache key was `key`, but for each row's
-// `drawn` span; and of those, the `owed` parts are to be `colour` but not yet written.
+// `drawn` span; and of those, the `owed` parts are to be the owed colour but not yet written.
 struct FilledSurface {
     qint64 key = 0;
     QRgb colour = 0;
@@ -84,6 +85,7 @@ struct FilledSurface {
     std::vector<Row> rows;
     int owedTop = 0; // rows outside [owedTop, owedBottom) owe nothing
     int owedBottom = 0;
+    bool deferred = false; // its fills may be put off: nobody reads it behind the layer's back
     unsigned lastUse = 0;
 
     OwedRow& owedAt(int y) { return rows[static_cast<size_t>(y)].owed; }
@@ -136,14 +138,14 @@ void release(QImage& surface, FilledSurface* filled, long long left, long long t
     for (int y = area.top; y < area.bottom; ++y) {
         FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
         if (!row.owed.empty())
-            row.owed.release(surface, y, filled->colour, area.left, area.right, write);
+            row.owed.release(surface, y, area.left, area.right, write);
         row.drawn.add(area.left, area.right);
     }
 }
 
 void writeAllOwed(QImage& surface, FilledSurface& known) {
     for (int y = known.owedTop; y < known.owedBottom; ++y)
-        known.owedAt(y).writeAll(surface, y, known.colour);
+        known.owedAt(y).writeAll(surface, y);
     known.owedTop = surface.height();
     known.owedBottom = 0;
 }
@@ -165,6 +167,23 @@ void DrawnRows::coverByFill(long long left, long long top, long long right, long
     release(surface, filled, left, top, right, bottom, false);
 }
 
+bool DrawnRows::fillLater(long long left, long long top, long long right, long long bottom,
+                          QRgb pixel) {
+    Clipped area = clip(surface, left, top, right, bottom);
+    if (filled == nullptr || !filled->deferred || area.left != 0 || area.right != surface.width())
+        return false;
+    for (int y = area.top; y < area.bottom; ++y) {
+        FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
+        row.owed.spans[0] = {0, area.right};
+        row.owed.count = 1;
+        row.owed.colour = pixel;
+        row.drawn = {0, area.right};
+    }
+    filled->owedTop = std::min(filled->owedTop, area.top);
+    filled->owedBottom = std::max(filled->owedBottom, area.bottom);
+    return true;
+}
+
 bool DrawnRows::knownAgainst(QRgb colour) {
     if (filled == nullptr || filled->colour != colour || filled->owedTop < filled->owedBottom)
         return false;
@@ -180,6 +199,7 @@ void DrawnRows::restart(const KnownRows& from) {
     filled->rows.assign(static_cast<size_t>(surface.height()), {{0, surface.width()}, {}});
     filled->owedTop = surface.height();
     filled->owedBottom = 0;
+    filled->deferred = false;
     filled->key = surface.cacheKey();
 }
 
@@ -198,7 +218,7 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
             Span& drawn = known->drawnAt(y);
             OwedRow& owed = known->owedAt(y);
             if (!drawn.empty() || !owed.empty())
-                owed.merge(drawn);
+                owed.merge(drawn, pixel);
             drawn = {};
             if (!owed.empty()) {
                 known->owedTop = std::min(known->owedTop, y);
@@ -216,6 +236,7 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
         known->owedTop = surface.height();
         known->owedBottom = 0;
     }
+    known->deferred = defer;
     known->lastUse = ++useCount;
     known->key = surface.cacheKey();
 }

@@ -3,6 +3,8 @@
 // has only that part to rewrite, so clearing a frame costs what was drawn on it, not its size.
 // On a memory surface even that is put off, row by row, until something draws there or reads
 // the pixels: a row that the next frame fills again from edge to edge is never cleared at all.
+// So is a fill of whole rows there: two figures covering the surface one after the other cost
+// one write of it.
 //
 // Writes that do not go through a DrawnRows (a painter, a resize, a test's own pixels) change
 // the image's cache key, and what was remembered is dropped: the next fill covers everything.
@@ -54,6 +56,9 @@ class DrawnRows {
     // The same before filling them with one colour: a fill still owed that this one overwrites
     // is dropped instead.
     void coverByFill(long long left, long long top, long long right, long long bottom);
+    // Puts off a fill of whole rows on a memory surface, as a whole fill is put off: true when
+    // it was, and nothing more is to be done for it. A later fill of those rows drops it.
+    bool fillLater(long long left, long long top, long long right, long long bottom, QRgb pixel);
 
     // For a copy onto the surface, row by row. Whether every pixel is known to hold `colour`
     // but for each row's drawn span:

@@ -47,6 +47,8 @@ void fillPixels(QImage& surface, long long left, long long top, long long right,
         return;
     }
     DrawnRows drawn(surface);
+    if (drawn.fillLater(left, top, right, bottom, pixel))
+        return;
     drawn.coverByFill(left, top, right, bottom);
     fillRows(surface, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
              static_cast<int>(bottom), pixel);

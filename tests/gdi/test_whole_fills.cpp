@@ -38,6 +38,7 @@ struct Drawing {
 
 const Drawing drawings[] = {
     {"part fill", [](HDC dc) { PatBlt(dc, 3, 4, 10, 5, BLACKNESS); }},
+    {"whole rows", [](HDC dc) { PatBlt(dc, 0, 8, width, 4, BLACKNESS); }},
     {"rectangle", [](HDC dc) { withRedBrush(dc, [&] { Rectangle(dc, -5, 20, 12, 40); }); }},
     {"ellipse past the edges",
      [](HDC dc) { withRedBrush(dc, [&] { Ellipse(dc, -20, -20, 60, 50); }); }},
@@ -95,9 +96,11 @@ QImage pixels(HDC dc) {
     return platform::gdi::dcSurface(dc)->copy();
 }
 
-// A fill of the whole surface may be written only when something next draws there or reads
-// it. Whatever comes after must find the pixels as if it had been written at once: each pair
-// of drawings is run with the fill left owing and with it written out by a read in between.
+// A fill of the whole surface, or of whole rows, may be written only when something next draws
+// there or reads it. Whatever comes after must find the pixels as if it had been written at
+// once: each pair of drawings is run with the fill left owing, and on a plain surface: one
+// whose fill was written out and whose record was dropped by a pixel written behind the
+// layer's back, so that it writes everything at once.
 TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
     NoLeaks noLeaks;
     auto blackSquare = [](HDC dc) { PatBlt(dc, 4, 4, 20, 12, BLACKNESS); };
@@ -125,6 +128,30 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
         {"fill over its left end", [](HDC dc) { PatBlt(dc, 0, 5, 10, 4, BLACKNESS); }},
         {"fill over its right end", [](HDC dc) { PatBlt(dc, 15, 5, 25, 4, BLACKNESS); }},
         {"fill over all of it", [](HDC dc) { PatBlt(dc, 0, 0, 30, 18, BLACKNESS); }},
+        {"whole rows, then drawn on in part",
+         [](HDC dc) {
+             PatBlt(dc, 0, 3, width, 8, BLACKNESS);
+             PatBlt(dc, 5, 6, 4, 10, WHITENESS);
+             TextOutA(dc, 6, 2, "Wg", 2);
+         }},
+        {"whole rows in two colours over each other, then an exclusive or",
+         [](HDC dc) {
+             HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+             HGDIOBJ previous = SelectObject(dc, brush);
+             PatBlt(dc, 0, 2, width, 10, PATCOPY);
+             SelectObject(dc, previous);
+             DeleteObject(brush);
+             PatBlt(dc, 0, 6, width, 2, BLACKNESS);
+             MemorySurface source(10, 10);
+             BitBlt(dc, 3, 1, 10, 10, source.dc, 0, 0, SRCINVERT);
+         }},
+        {"whole rows, then a whole fill and a part",
+         [](HDC dc) {
+             PatBlt(dc, 0, 4, width, 6, BLACKNESS);
+             PatBlt(dc, 0, 0, width, height, WHITENESS);
+             PatBlt(dc, 2, 5, 6, 3, BLACKNESS);
+         }},
+        {"an ellipse past both sides", [](HDC dc) { Ellipse(dc, -30, 2, 70, 26); }},
         {"ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 26, 20); }},
         {"text", [](HDC dc) { TextOutA(dc, 6, 3, "Wg", 2); }},
         {"long line",
@@ -152,7 +179,8 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
             blackSquare(dc);
             PatBlt(dc, 0, 0, width, height, WHITENESS);
         }
-        GetPixel(written.dc, 0, 0);
+        QImage& plain = *platform::gdi::dcSurface(written.dc);
+        plain.setPixel(0, 0, plain.pixel(0, 0));
         drawing.draw(owing.dc);
         drawing.draw(written.dc);
         ASSERT_EQ(pixels(owing.dc), pixels(written.dc));

@@ -151,6 +151,14 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
          {},
          nullptr},
         {"black again", [&] { clear(canvas.dc), square(canvas.dc, 30, 30); }, {}, nullptr},
+        {"rows filled from edge to edge",
+         [&] {
+             clear(canvas.dc);
+             PatBlt(canvas.dc, 0, 40, canvasWidth, 5, WHITENESS);
+             square(canvas.dc, 10, 42);
+         },
+         {},
+         nullptr},
         {"a painter on the canvas",
          [&] {
              clear(canvas.dc);
