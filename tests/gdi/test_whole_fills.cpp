@@ -124,6 +124,12 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
              PatBlt(dc, 0, 7, 12, 1, BLACKNESS);
          }},
         {"copy within the surface", [](HDC dc) { BitBlt(dc, 0, 0, 30, 20, dc, 2, 3, SRCCOPY); }},
+        {"part copied out and back elsewhere",
+         [](HDC dc) {
+             MemorySurface other(12, 12);
+             BitBlt(other.dc, 0, 0, 12, 12, dc, 2, 2, SRCCOPY);
+             BitBlt(dc, 22, 14, 12, 12, other.dc, 0, 0, SRCCOPY);
+         }},
         {"fill inside what is owed", [](HDC dc) { PatBlt(dc, 8, 5, 4, 4, BLACKNESS); }},
         {"fill over its left end", [](HDC dc) { PatBlt(dc, 0, 5, 10, 4, BLACKNESS); }},
         {"fill over its right end", [](HDC dc) { PatBlt(dc, 15, 5, 25, 4, BLACKNESS); }},

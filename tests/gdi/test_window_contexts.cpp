@@ -190,16 +190,17 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
                 copy = {0, 0, width, height, 0, 0};
             HDC source = frame.source != nullptr ? frame.source : canvas.dc;
             QImage before = client->copy();
+            platform::user::takeClientChanges(window);
+            ASSERT_TRUE(BitBlt(windowDc, copy.x, copy.y, copy.width, copy.height, source,
+                               copy.sourceX, copy.sourceY, SRCCOPY));
+            QRegion changes = platform::user::takeClientChanges(window);
+            // Read only now: reading the source writes out all it owes, the copy only some.
             QImage expected = before.copy();
             const QImage& pixels = *platform::gdi::dcSurface(source);
             for (int y = 0; y < copy.height; ++y)
                 for (int x = 0; x < copy.width; ++x)
                     expected.setPixel(copy.x + x, copy.y + y,
                                       pixels.pixel(copy.sourceX + x, copy.sourceY + y));
-            platform::user::takeClientChanges(window);
-            ASSERT_TRUE(BitBlt(windowDc, copy.x, copy.y, copy.width, copy.height, source,
-                               copy.sourceX, copy.sourceY, SRCCOPY));
-            QRegion changes = platform::user::takeClientChanges(window);
             ASSERT_EQ(*client, expected);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
