@@ -167,17 +167,25 @@ TEST_F(AudioOutputTest, ANewerEffectCutsTheOneStillPlaying) {
         ASSERT_EQ(frames[i].left, 0) << "the first came back at frame " << i;
 }
 
+// Opens a MIDI file as the game opens its music and plays it from the start; 0 when either fails.
+MCIDEVICEID openAndPlay(const char* file) {
+    MCI_OPEN_PARMSA open{0, 0, "sequencer", file, nullptr};
+    MCIERROR opened = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+                                      reinterpret_cast<DWORD_PTR>(&open));
+    EXPECT_EQ(opened, 0u);
+    if (opened != 0)
+        return 0;
+    MCI_PLAY_PARMS play{0, 0, 0};
+    MCIERROR played =
+        mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play));
+    EXPECT_EQ(played, 0u);
+    return played == 0 ? open.wDeviceID : 0;
+}
+
 TEST_F(AudioOutputTest, MusicSoundsTogetherWithAnEffect) {
     audiotest::writeNoteMidi("tune.mid", 80, 57, 90, 3.0);
     audiotest::writeSquareWave("effect.wav", effectAmplitude, halfPeriod, 1.0);
-    MCI_OPEN_PARMSA open{0, 0, "sequencer", "tune.mid", nullptr};
-    ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
-                              reinterpret_cast<DWORD_PTR>(&open)),
-              0u);
-    MCI_PLAY_PARMS play{0, 0, 0};
-    ASSERT_EQ(
-        mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)),
-        0u);
+    ASSERT_NE(openAndPlay("tune.mid"), 0u);
     ASSERT_TRUE(waitFor([](const std::vector<Frame>& f) {
         for (const Frame& frame : f)
             if (frame.left != 0)
@@ -231,22 +239,12 @@ TEST_F(AudioOutputTest, MusicOpenedAgainSoundsAsTheFirstTime) {
         double pauseBeforeSecond; // seconds of output between the close and the second open
     };
     const size_t heard = framesOf(0.5);
-    auto openAndPlay = [] {
-        MCI_OPEN_PARMSA open{0, 0, "sequencer", "tune.mid", nullptr};
-        EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
-                                  reinterpret_cast<DWORD_PTR>(&open)),
-                  0u);
-        MCI_PLAY_PARMS play{0, 0, 0};
-        EXPECT_EQ(
-            mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)),
-            0u);
-        return open.wDeviceID;
-    };
     for (const Case& c : {Case{"closed while it sounds, opened again later", true, 0.3},
                           Case{"opened again as soon as it is closed", false, 0.0}}) {
         SCOPED_TRACE(c.name);
         audiotest::writeNoteMidi("tune.mid", 80, 57, 90, c.closedWhileSounding ? 2.0 : 0.8);
-        MCIDEVICEID first = openAndPlay();
+        MCIDEVICEID first = openAndPlay("tune.mid");
+        ASSERT_NE(first, 0u);
         size_t firstStart = std::string::npos;
         ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
             firstStart = firstSound(f, 0);
@@ -273,7 +271,7 @@ TEST_F(AudioOutputTest, MusicOpenedAgainSoundsAsTheFirstTime) {
             ASSERT_TRUE(waitForFrames(silenceFrom + framesOf(c.pauseBeforeSecond)));
             silenceFrom += framesOf(c.pauseBeforeSecond);
         }
-        openAndPlay();
+        ASSERT_NE(openAndPlay("tune.mid"), 0u);
         size_t secondStart = std::string::npos;
         ASSERT_TRUE(waitFor([&](const std::vector<Frame>& f) {
             secondStart = firstSound(f, silenceFrom);
