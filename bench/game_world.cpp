@@ -5,7 +5,11 @@
 #include "platform/user/resources.h"
 #include "platform/user/window_system.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -85,4 +89,22 @@ void GameWorld::storeBestScore(int score) const {
         throw std::runtime_error("cannot write score.dat");
     std::fprintf(file, "%d\r\n", score);
     std::fclose(file);
+}
+
+int runWorldBenchmarks(int argc, char** argv, platform::Backend& backend,
+                       const std::function<void(GameWorld&)>& registerAll) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    const char* gameDir = std::getenv("POLMEKIA_GAME_DIR");
+    try {
+        GameWorld world(gameDir != nullptr ? gameDir : POLMEKIA_GAME_DIR, backend);
+        registerAll(world);
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& error) {
+        std::cerr << fs::path(argv[0]).filename().string() << ": " << error.what() << std::endl;
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
 }

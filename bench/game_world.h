@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class GameWorld {
@@ -30,3 +31,10 @@ class GameWorld {
     HWND main = nullptr;
     HWND about = nullptr;
 };
+
+// What a benchmark program's main does once its backend is up: reads Google Benchmark's options,
+// sets up the world over the game files of the build this was made in (POLMEKIA_GAME_DIR
+// names another folder), lets `registerAll` register the benchmarks and runs them. Returns the
+// process's exit code.
+int runWorldBenchmarks(int argc, char** argv, platform::Backend& backend,
+                       const std::function<void(GameWorld&)>& registerAll);

@@ -5,27 +5,10 @@
 #include "bench/screen_benchmarks.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <exception>
-#include <iostream>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    // POLMEKIA_GAME_DIR overrides the folder of the build this was made in.
-    const char* gameDir = std::getenv("POLMEKIA_GAME_DIR");
-    try {
-        platform::desktop::DesktopBackend backend;
-        GameWorld world(gameDir != nullptr ? gameDir : POLMEKIA_GAME_DIR, backend);
-        registerScreenBenchmarks(world, backend);
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& error) {
-        std::cerr << "polmekia-screen-bench: " << error.what() << std::endl;
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    platform::desktop::DesktopBackend backend;
+    return runWorldBenchmarks(argc, argv, backend,
+                              [&](GameWorld& world) { registerScreenBenchmarks(world, backend); });
 }
