@@ -106,20 +106,22 @@ done
 inPlay || { echo "the game did not start" >&2; exit 1; }
 sleep 0.2
 
-# While the game runs: CPU time from /proc (clock ticks), the resident set sampled twice a second.
+# While the game runs: the process's CPU time from /proc (clock ticks, which count threads that
+# end meanwhile too), the resident set sampled twice a second.
 ticksPerSecond=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Each thread's CPU ticks as "tid ticks name" (the name, in parentheses in stat, may hold spaces).
-thread_ticks() {
+# Each thread's run time as "tid nanoseconds name", from schedstat: the clock ticks of stat are
+# too coarse to tell two threads of a few per cent apart.
+thread_times() {
     local task
     for task in /proc/"$gamePid"/task/*; do
-        echo "${task##*/} $(sed -E 's/^.*\) //' "$task/stat" | awk '{print $12 + $13}') $(cat "$task/comm")"
+        echo "${task##*/} $(awk '{print $1}' "$task/schedstat") $(cat "$task/comm")"
     done 2>/dev/null
 }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$gamePid/status"; }
 cpuBefore=$(cpu_ticks "$gamePid")
 xBefore=$(cpu_ticks "$xvfbPid")
-thread_ticks >"$work/threads-before.txt"
+thread_times >"$work/threads-before.txt"
 playStarted=$(now_ns)
 rssMax=0
 while [ $(( ($(now_ns) - playStarted) / 1000000 )) -lt $((playSeconds * 1000)) ]; do
@@ -129,7 +131,7 @@ while [ $(( ($(now_ns) - playStarted) / 1000000 )) -lt $((playSeconds * 1000)) ]
 done
 cpuAfter=$(cpu_ticks "$gamePid")
 xAfter=$(cpu_ticks "$xvfbPid")
-thread_ticks >"$work/threads-after.txt"
+thread_times >"$work/threads-after.txt"
 playMs=$(( ($(now_ns) - playStarted) / 1000000 ))
 threads=$(awk '/^Threads/ {print $2}' "/proc/$gamePid/status")
 # Resident kilobytes by what is mapped: files by name, [heap], [anon] for the rest.
@@ -163,11 +165,11 @@ percent() { awk -v ticks="$1" -v hz="$ticksPerSecond" -v ms="$playMs" \
 echo "play_cpu_percent $(percent $((cpuAfter - cpuBefore)))"
 echo "x_server_cpu_percent $(percent $((xAfter - xBefore)))"
 echo "threads $threads"
-# Threads that ran while the game played, by share (SDL's audio thread, SDLAudioP*, synthesises
-# the music); threads that began meanwhile count from zero.
-awk -v hz="$ticksPerSecond" -v ms="$playMs" 'NR == FNR {before[$1] = $2; next}
-     {name = $3; for (i = 4; i <= NF; ++i) name = name " " $i; ticks = $2 - before[$1]}
-     ticks > 0 {printf "thread_cpu_percent %6.2f %s\n", 100 * ticks / hz / (ms / 1000), name}' \
+# Threads that ran while the game played, by share (SDL's audio thread, SDLAudioP*, plays the
+# music); threads that began meanwhile count from zero.
+awk -v ms="$playMs" 'NR == FNR {before[$1] = $2; next}
+     {name = $3; for (i = 4; i <= NF; ++i) name = name " " $i; ns = $2 - before[$1]}
+     ns > 0 {printf "thread_cpu_percent %6.2f %s\n", 100 * ns / 1e6 / ms, name}' \
     "$work/threads-before.txt" "$work/threads-after.txt" | sort -k2 -n -r
 awk -v kb="$rssMax" 'BEGIN {printf "play_rss_max_mb %.1f\n", kb / 1024}'
 cat "$work/mappings.txt"

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
+    platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
     constexpr int frameBytes = 2 * platform::winmm::outputChannels;
     long long wanted = std::atoll(argv[2]) * platform::winmm::outputRate * frameBytes;
 
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     }
     double synthesis = threadCpuSeconds("SDLAudio");
     mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
-    platform::winmm::shutdownAudio();
+    platform::winmm::closeSound();
 
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // SDL_mixer names its default soundfonts only once an output is open: the dummy driver's
     // loads them, and plays nothing here.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
     platform::winmm::soundOutput();
     // What the output holds, the soundfont and the synthesiser made ahead among it, is freed
     // before the leak check at exit.
-    std::atexit(platform::winmm::shutdownAudio);
+    std::atexit(platform::winmm::closeSound);
     return 0;
 }
 

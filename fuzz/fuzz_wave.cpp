@@ -39,8 +39,9 @@ void playMusic(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
     // What the output holds for the whole run is freed before the leak check at exit.
-    std::atexit(platform::winmm::shutdownAudio);
+    std::atexit(platform::winmm::closeSound);
     return 0;
 }
 

@@ -2,26 +2,11 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/cursor.h"
-#include "platform/user/messages.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
-#include "platform/winmm/winmm_internal.h"
 
 #include <QImage>
 #include <string>
 
 namespace platform::diag {
-
-void resetLayer() {
-    user::resetWindows();
-    user::resetTimers();
-    user::resetQueue();
-    user::resetCursor();
-    gdi::resetContexts();
-    gdi::resetObjects();
-    winmm::releaseWaves();
-    winmm::releaseSequencers();
-}
 
 size_t liveGdiObjects() {
     return gdi::liveObjectCount();

@@ -1,5 +1,4 @@
-// For tests and tools, never for the game: the layer reset, object counts, and pixels read
-// back.
+// For tests and tools, never for the game: object counts, and pixels read back.
 #pragma once
 
 #include "platform/win32.h"
@@ -9,11 +8,6 @@
 #include <string>
 
 namespace platform::diag {
-
-// Forgets every window and class, timer, queued message, GDI object and context, loaded sound
-// and open sequencer, and the pointer's display counter, as at start-up; the test main calls it
-// after each test suite, so that a suite finds the layer as a fresh process would.
-void resetLayer();
 
 // Live GDI objects (pens, brushes, fonts, bitmaps) and device contexts.
 size_t liveGdiObjects();

@@ -2,11 +2,11 @@
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
-#include "platform/diagnostics.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
 #include "platform/user/window_system.h"
+#include "platform/winmm/winmm_internal.h"
 
 #include <QImage>
 #include <iostream>
@@ -158,15 +158,15 @@ int runHeadless(const HeadlessRun& run, const res::ModuleResources& resources) {
     res::setModule(&resources);
     headless::HeadlessBackend backend(script, run);
     setBackend(&backend);
+    winmm::chooseSoundOutput(run.sound ? winmm::OutputChoice::device : winmm::OutputChoice::silent);
     if (run.trace)
         trace::setSink([](const std::string& line) { std::cout << line << '\n'; });
     static char commandLine[] = "";
     int code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
     trace::setSink(nullptr);
     // What the program left open goes with the run, as a process's handles go with it: the
-    // next run in this process finds the layer as at start-up, and nothing is left for the
-    // static destructors to take apart in an order of their own.
-    diag::resetLayer();
+    // next run in this process finds the layer as at start-up.
+    endRun();
     setBackend(nullptr);
     // A run the script ended says nothing more; one the program ended says how.
     if (backend.finished())

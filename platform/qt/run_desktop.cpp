@@ -2,10 +2,10 @@
 #include "platform/core/backend.h"
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
-#include "platform/diagnostics.h"
 #include "platform/qt/desktop_backend.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
+#include "platform/winmm/winmm_internal.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -96,11 +96,12 @@ int runDesktop(int argc, char** argv, const res::ModuleResources& resources) {
         auto traceFile = desktop::openTrace();
         desktop::DesktopBackend backend;
         setBackend(&backend);
+        winmm::chooseSoundOutput(winmm::OutputChoice::device);
         static char commandLine[] = "";
         code = WinMain(programInstance(), nullptr, commandLine, SW_SHOWNORMAL);
         // As in a headless run: what the program left open (its music device among them) goes
-        // with the run, not with static destructors that run in an order of their own.
-        diag::resetLayer();
+        // with the run.
+        endRun();
         setBackend(nullptr);
         trace::setSink(nullptr);
     }

@@ -143,23 +143,33 @@ class SilentOutput : public SoundOutput {
     bool musicPlaying() override { return false; }
 };
 
-std::unique_ptr<SoundOutput> output;
+OutputChoice choice = OutputChoice::silent;
+SilentOutput silent;
+// The device's output once sound has been used; null before, and for the silent choice.
+std::unique_ptr<SoundOutput> opened;
 
 } // namespace
 
+void chooseSoundOutput(OutputChoice chosen) {
+    closeSound();
+    choice = chosen;
+}
+
 SoundOutput& soundOutput() {
-    if (output == nullptr) {
-        output = SdlOutput::open();
-        if (output != nullptr) {
+    if (choice == OutputChoice::silent)
+        return silent;
+    if (opened == nullptr) {
+        opened = SdlOutput::open();
+        if (opened != nullptr) {
             // Ready long before a game asks for its music.
             prepareSynthesiser();
         } else {
             std::fprintf(stderr, "%s: no sound (%s)\n", program_invocation_short_name,
                          SDL_GetError());
-            output = std::make_unique<SilentOutput>();
+            opened = std::make_unique<SilentOutput>();
         }
     }
-    return *output;
+    return *opened;
 }
 
 std::optional<std::vector<unsigned char>> readFileBytes(LPCSTR name) {
@@ -175,11 +185,16 @@ std::optional<std::vector<unsigned char>> readFileBytes(LPCSTR name) {
     return bytes;
 }
 
-void shutdownAudio() {
+void closeSound() {
+    // The output's thread stops calling the music before anything it calls is taken apart.
+    if (opened != nullptr)
+        opened->setMusic(nullptr);
     releaseWaves();
+    stopPreparing();
     releaseSequencers();
-    output.reset();
     releaseSynthesiser();
+    opened.reset();
+    choice = OutputChoice::silent;
 }
 
 } // namespace platform::winmm

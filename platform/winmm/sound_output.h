@@ -1,5 +1,5 @@
-// Where the wave effects and the music are heard: a sound device through SDL_mixer, or, when
-// none opens, nowhere. Chosen when sound is first used; the rest of winmm sees only this.
+// Where the wave effects and the music are heard: a sound device through SDL_mixer, or nowhere.
+// The run chooses; the rest of winmm sees only this.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,8 @@ class SoundOutput {
     virtual bool musicPlaying() = 0;
 };
 
-// The SDL output on a device, or the silent one when no device opens (said once on stderr).
+// The output the run chose: the silent one until a run chooses the device, whose output is
+// opened when sound is first used (the silent one when no device opens, said once on stderr).
 SoundOutput& soundOutput();
 
 } // namespace platform::winmm

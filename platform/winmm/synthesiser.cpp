@@ -6,9 +6,13 @@
 #include <fluidsynth.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <malloc.h>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform::winmm {
 
@@ -17,6 +21,10 @@ namespace {
 // Voices beyond what the game's music ever sounds at once cost memory and render time; the
 // tune renders the same with these as with FluidSynth's 256.
 constexpr int polyphony = 64;
+// How long opening a song waits for the soundfont to be known present or missing. The loading
+// starts with the output, long before a game opens its music; past this the song is made
+// anyway and sounds once its synthesiser is ready.
+constexpr auto loadingLimit = std::chrono::seconds(2);
 
 fluid_settings_t* newSettings(int voices) {
     fluid_settings_t* settings = new_fluid_settings();
@@ -41,7 +49,77 @@ struct Library {
 };
 
 Library library;
+
+// The sound layer's one thread: it loads the soundfonts, then makes each synthesiser ahead of
+// the song that will play it, a job at a time in the order given. Handing it a job never starts
+// a thread, so a song's destructor may; without the thread (it could not be started) a job
+// runs on the caller's.
+class Workshop {
+  public:
+    ~Workshop() { stop(); }
+
+    void start() {
+        if (thread.joinable())
+            return;
+        try {
+            thread = std::thread([this] { work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    std::future<Synth> make(std::packaged_task<Synth()> job) {
+        std::future<Synth> made = job.get_future();
+        if (!thread.joinable()) {
+            job();
+            return made;
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+        return made;
+    }
+
+    // Runs the jobs left and joins the thread.
+    void stop() {
+        if (!thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+        stopping = false;
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty())
+                return;
+            std::packaged_task<Synth()> job = std::move(jobs.front());
+            jobs.pop_front();
+            hold.unlock();
+            job();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<Synth()>> jobs;
+    bool stopping = false;
+    std::thread thread;
+};
+
+Workshop workshop;
 bool prepared = false;
+// Set by stopPreparing: the run is ending and no song will need a next synthesiser.
+bool ending = false;
 // Ready once the soundfonts are loaded, or known to be missing.
 std::shared_future<void> loaded;
 // The next song's synthesiser, made while no song is open so that no more than two
@@ -91,8 +169,8 @@ void freeSynth(Synth& synth) {
 // A song's synthesiser is done with: the next one is made on the sound layer's thread.
 void retire(Synth& synth) {
     freeSynth(synth);
-    if (!spare.valid())
-        spare = std::async(std::launch::async, makeSynth);
+    if (!spare.valid() && !ending)
+        spare = workshop.make(std::packaged_task<Synth()>(makeSynth));
 }
 
 class FluidSong : public Song {
@@ -104,7 +182,7 @@ class FluidSong : public Song {
             delete_fluid_player(player);
         if (!coming.valid()) {
             retire(synth);
-        } else if (!spare.valid()) {
+        } else if (!spare.valid() && !ending) {
             spare = std::move(coming); // never played, so as fresh as the next song needs
         } else {
             Synth unused = coming.get();
@@ -137,13 +215,17 @@ class FluidSong : public Song {
                 return false;
             synth = coming.get();
             // The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
-            fluid_synth_set_gain(synth.synth, 1.2f);
+            if (synth.synth != nullptr)
+                fluid_synth_set_gain(synth.synth, 1.2f);
         }
         return true;
     }
 
-    // From the top, the player made the first time.
+    // From the top, the player made the first time; false without a synthesiser, which the
+    // soundfont found missing after the song was opened leaves.
     bool start() {
+        if (synth.synth == nullptr)
+            return false;
         if (player == nullptr) {
             player = new_fluid_player(synth.synth);
             if (player == nullptr)
@@ -172,9 +254,10 @@ void prepareSynthesiser() {
     if (prepared)
         return;
     prepared = true;
+    workshop.start();
     std::promise<void> done;
     loaded = done.get_future().share();
-    spare = std::async(std::launch::async, [done = std::move(done)]() mutable {
+    spare = workshop.make(std::packaged_task<Synth()>([done = std::move(done)]() mutable {
         library.holder = Synth{newSettings(1), nullptr};
         library.holder.synth = new_fluid_synth(library.holder.settings);
         Mix_EachSoundFont(loadFont, nullptr);
@@ -182,12 +265,16 @@ void prepareSynthesiser() {
         malloc_trim(0);
         done.set_value();
         return makeSynth();
-    });
+    }));
 }
 
 void settleSynthesiser() {
     if (spare.valid())
         spare.wait();
+}
+
+void stopPreparing() {
+    ending = true;
 }
 
 void releaseSynthesiser() {
@@ -197,20 +284,22 @@ void releaseSynthesiser() {
         Synth unused = spare.get();
         freeSynth(unused);
     }
+    workshop.stop();
     library.fonts.clear();
     freeSynth(library.holder); // and the fonts it loaded
     loaded = {};
     prepared = false;
+    ending = false;
 }
 
 std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile) {
     prepareSynthesiser();
-    loaded.wait();
-    if (library.fonts.empty())
+    bool known = loaded.wait_for(loadingLimit) == std::future_status::ready;
+    if (known && library.fonts.empty())
         return nullptr;
     // The one made ahead, ready or still being made; a second song open at once gets its own.
     std::future<Synth> coming =
-        spare.valid() ? std::move(spare) : std::async(std::launch::async, makeSynth);
+        spare.valid() ? std::move(spare) : workshop.make(std::packaged_task<Synth()>(makeSynth));
     return std::make_unique<FluidSong>(std::move(coming), midiFile);
 }
 

@@ -1,4 +1,5 @@
-// Inside the multimedia stand-in: what the wave effects, the sequencer and the tests share.
+// Inside the multimedia stand-in: what the wave effects, the sequencer, the run and the tests
+// share.
 #pragma once
 
 #include "platform/win32.h"
@@ -14,15 +15,22 @@ constexpr int outputRate = 44100;
 constexpr int outputChannels = 2;  // 16-bit signed, interleaved
 constexpr int outputFrames = 1024; // a callback's worth
 
-// Stops every sound, frees what is loaded and closes the output; the next use opens it
-// afresh, reading SDL's environment again.
-void shutdownAudio();
+// Where a run's sound goes: nowhere, or to the device SDL chooses.
+enum class OutputChoice { silent, device };
+
+// Made by the run before its program starts, as the backend is; closes the output before.
+void chooseSoundOutput(OutputChoice choice);
+
+// Ends the sound in the reverse order of its start: the music callback stopped, the effect,
+// the songs and the synthesiser released with no new one made, the layer's thread joined, then
+// the output closed; silent until a run chooses again.
+void closeSound();
 
 // A file's bytes, named in code page 932; nothing when it cannot be opened. What cannot be
 // read of a file that opens (a folder) is missing from the bytes.
 std::optional<std::vector<unsigned char>> readFileBytes(LPCSTR name);
 
-// Each half frees what it holds, for shutdownAudio.
+// Each half frees what it holds, for closeSound and the reset between programs.
 void releaseWaves();
 void releaseSequencers();
 

@@ -35,17 +35,19 @@ std::vector<std::string> gameFields(const Result& result) {
 }
 
 TEST(Faults, WithoutDataFilesOrSoundTheGameRunsExactlyTheSame) {
-    Result normal = run(busyScript());
+    Options withSound;
+    withSound.sound = true;
+    Result normal = run(busyScript(), withSound);
     ASSERT_EQ(normal.exitCode, 0) << normal.errors;
     ASSERT_GT(normal.states().size(), 40u);
     EXPECT_EQ(number(normal.states()[39], "screen"), 4) << "the game ended in the script";
 
-    Options bare;
+    Options bare = withSound;
     bare.withData = false;
     Result withoutFiles = run(busyScript(), bare);
     EXPECT_EQ(gameFields(withoutFiles), gameFields(normal));
 
-    Options silent;
+    Options silent = withSound;
     silent.environment = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=nowhere", "SDL_FORCE_SOUNDFONTS=1",
                           "SDL_SOUNDFONTS=/nonexistent.sf2"};
     Result withoutSound = run(busyScript(), silent);

@@ -24,12 +24,13 @@ std::string closeLine(uint32_t id) {
 class SoundCallsTest : public testing::Test {
   protected:
     void SetUp() override {
+        audiotest::useSoundDriver("dummy");
         music = BackgroundMusic{};
         platform::trace::setSink([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         platform::trace::setSink({});
-        platform::winmm::shutdownAudio();
+        platform::winmm::closeSound();
     }
 
     static void provideMusic() { audiotest::writeNoteMidi("bgm.mid", 80, 64, 100, 2.0); }

@@ -71,6 +71,8 @@ Result run(const std::string& script, const Options& options) {
     launch.argv = {POLMEKIA_REPLAY, "script.replay"};
     if (options.trace)
         launch.argv.push_back("--trace");
+    if (options.sound)
+        launch.argv.push_back("--sound");
     launch.environment = options.environment;
     launch.workDir = folder.string();
     launch.outputFile = (folder / "stdout.txt").string();
@@ -113,6 +115,8 @@ Session::Session(const Options& options) {
     launch.argv = {POLMEKIA_REPLAY, "-"};
     if (options.trace)
         launch.argv.push_back("--trace");
+    if (options.sound)
+        launch.argv.push_back("--sound");
     launch.environment = options.environment;
     launch.workDir = where;
     launch.talk = true;

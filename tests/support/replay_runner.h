@@ -13,6 +13,7 @@ namespace replay {
 struct Options {
     bool trace = false;
     bool withData = true; // the game's pictures and sounds beside it
+    bool sound = false;   // to SDL's device (the dummy driver unless the environment names one)
     std::string folder;   // reuse a folder (a score.dat kept between runs); empty: a new one
     // Changes to the program's environment, as support::Launch::environment.
     std::vector<std::string> environment;

@@ -1,4 +1,3 @@
-#include "platform/diagnostics.h"
 #include "platform/runner.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,7 @@ namespace {
 // Each suite finds the layer as a fresh process would, so that a binary passes run again in
 // one process (--gtest_repeat) and in any order (--gtest_shuffle).
 class FreshLayerPerSuite : public testing::EmptyTestEventListener {
-    void OnTestSuiteEnd(const testing::TestSuite&) override { platform::diag::resetLayer(); }
+    void OnTestSuiteEnd(const testing::TestSuite&) override { platform::releaseProgram(); }
 };
 
 } // namespace
@@ -17,5 +16,7 @@ int main(int argc, char** argv) {
     platform::startOffscreen();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLayerPerSuite);
-    return RUN_ALL_TESTS();
+    int code = RUN_ALL_TESTS();
+    platform::endRun();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "tests/winmm/audio_fixtures.h"
 
+#include "platform/winmm/winmm_internal.h"
 #include "tools/soundgen/midi_file.h"
 #include "tools/soundgen/wave_file.h"
 
@@ -49,6 +50,11 @@ void writeNoteMidi(const std::string& path, int program, int key, int velocity, 
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void useSoundDriver(const char* driver) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
 }
 
 } // namespace audiotest

@@ -30,4 +30,8 @@ void writeNoteMidi(const std::string& path, int program, int key, int velocity, 
 
 void writeText(const std::string& path, const std::string& text);
 
+// Chooses the sound device, on SDL's driver of that name (dummy plays silently in real time;
+// disk writes to SDL_DISKAUDIOFILE), as a run chooses its output.
+void useSoundDriver(const char* driver);
+
 } // namespace audiotest

@@ -81,13 +81,12 @@ std::vector<size_t> squareEdges(const std::vector<Frame>& frames) {
 class AudioOutputTest : public testing::Test {
   protected:
     void SetUp() override {
-        platform::winmm::shutdownAudio();
         output = folder.path("output.raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        audiotest::useSoundDriver("disk");
     }
     void TearDown() override {
-        platform::winmm::shutdownAudio();
+        platform::winmm::closeSound();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -107,10 +106,13 @@ class AudioOutputTest : public testing::Test {
         return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; });
     }
 
-    // Ends the output so that everything written is on disk, and reads it.
+    // Ends the output so that everything written is on disk, and reads it; what follows gets
+    // the device afresh, its file written from the start.
     std::vector<Frame> finish() {
-        platform::winmm::shutdownAudio();
-        return readFrames(output);
+        platform::winmm::closeSound();
+        std::vector<Frame> frames = readFrames(output);
+        audiotest::useSoundDriver("disk");
+        return frames;
     }
 
     audiotest::ScratchFolder folder;

@@ -38,12 +38,13 @@ MCIERROR closeDevice(MCIDEVICEID id) {
 class SequencerTest : public testing::Test {
   protected:
     void SetUp() override {
+        audiotest::useSoundDriver("dummy");
         audiotest::writeNoteMidi("tune.mid", 80, 69, 100, 2.0);
         audiotest::writeText("garbage.mid", "not a MIDI file at all");
     }
     void TearDown() override {
         platform::trace::setSink({});
-        platform::winmm::shutdownAudio();
+        platform::winmm::closeSound();
     }
 
     audiotest::ScratchFolder folder;
@@ -156,16 +157,18 @@ TEST_F(SequencerTest, CommandsAreTracedWithTheirRecords) {
 
 // Runs with its own environment: SDL reads the soundfont setting when the output opens.
 TEST_F(SequencerTest, WithoutASoundfontThereIsNoSynthesiser) {
-    platform::winmm::shutdownAudio();
+    platform::winmm::closeSound();
     setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
     setenv("SDL_SOUNDFONTS", folder.path("none.sf2").c_str(), 1);
     setenv("TIMIDITY_CFG", folder.path("none.cfg").c_str(), 1);
+    audiotest::useSoundDriver("dummy");
     MCIERROR result = openFile("sequencer", "tune.mid");
-    platform::winmm::shutdownAudio();
+    platform::winmm::closeSound();
     unsetenv("SDL_FORCE_SOUNDFONTS");
     unsetenv("SDL_SOUNDFONTS");
     unsetenv("TIMIDITY_CFG");
     EXPECT_EQ(result, MCIERR_SEQ_NOMIDIPRESENT);
+    audiotest::useSoundDriver("dummy");
     EXPECT_EQ(openFile("sequencer", "tune.mid"), 0u); // and back once the soundfont is found
 }
 

@@ -15,12 +15,13 @@ using platform::winmm::liveWaveChunks;
 class WaveSoundTest : public testing::Test {
   protected:
     void SetUp() override {
+        audiotest::useSoundDriver("dummy");
         audiotest::writeSquareWave("tone.wav", 8000, 50, 2.0);
         audiotest::writeSquareWave("blip.wav", 8000, 20, 0.05);
     }
     void TearDown() override {
         platform::trace::setSink({});
-        platform::winmm::shutdownAudio();
+        platform::winmm::closeSound();
     }
 
     audiotest::ScratchFolder folder;

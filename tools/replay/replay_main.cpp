@@ -1,6 +1,8 @@
-// polmekia-replay SCRIPT [--trace] [--canvas-hash]: runs the whole program headless, on a
-// virtual clock, with input from the script. --canvas-hash ends each state line with a hash of
-// the main canvas's pixels, to compare the frames of two builds.
+// polmekia-replay SCRIPT [--trace] [--canvas-hash] [--sound]: runs the whole program headless,
+// on a virtual clock, with input from the script. --canvas-hash ends each state line with a
+// hash of the main canvas's pixels, to compare the frames of two builds. --sound plays through
+// SDL's device (its dummy driver unless SDL_AUDIODRIVER names another); without it the run is
+// silent, as on a machine without a sound device.
 #include "draw/canvas.h"
 #include "platform/diagnostics.h"
 #include "platform/runner.h"
@@ -23,13 +25,16 @@ int main(int argc, char** argv) {
             run.trace = true;
         else if (argument == "--canvas-hash")
             canvasHash = true;
+        else if (argument == "--sound")
+            run.sound = true;
         else if (scriptPath.empty())
             scriptPath = argument;
         else
             usable = false;
     }
     if (!usable || scriptPath.empty()) {
-        std::cerr << "usage: polmekia-replay SCRIPT [--trace] [--canvas-hash]  (SCRIPT - reads "
+        std::cerr << "usage: polmekia-replay SCRIPT [--trace] [--canvas-hash] [--sound]  (SCRIPT - "
+                     "reads "
                      "standard input)"
                   << std::endl;
         return 2;
