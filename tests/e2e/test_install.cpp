@@ -53,14 +53,16 @@ class InstallTest : public testing::Test {
         return runTool(launch, 30s);
     }
 
-    // Every data file as a link in `folder` that leads to the installed one; "" when so.
+    // Every data file as a link in `folder` that names the installed one by its plain path,
+    // without "." or ".."; "" when so.
     static std::string linksIn(const fs::path& folder) {
         std::string wrong;
         for (const std::string& name : dataFiles()) {
             fs::path link = folder / name;
             std::error_code error;
             if (!fs::is_symlink(link, error) ||
-                !fs::equivalent(link, prefix / "share/polmekia" / name, error))
+                fs::read_symlink(link, error) !=
+                    fs::canonical(prefix / "share/polmekia" / name, error))
                 wrong += " " + name;
         }
         return wrong;
@@ -171,17 +173,22 @@ TEST_F(InstallTest, LauncherRemakesMissingLinksAndKeepsThePlayersOwnFiles) {
     fs::create_directories(folder);
     // A link from an installation since removed, a picture of the player's, a best score.
     fs::create_symlink(root / "gone/uran.bmp", folder / "uran.bmp");
+    // One that an older launcher made, naming the installed file through "..".
+    fs::create_symlink(prefix / "bin/../share/polmekia/go.wav", folder / "go.wav");
     fs::copy_file(fs::path(POLMEKIA_GAME_DIR) / "human.bmp", folder / "human.bmp");
     { std::ofstream(folder / "score.dat", std::ios::binary) << "120\r\n"; }
-    fs::remove(folder / "go.wav");
+    fs::remove(folder / "cap.wav");
 
     ToolResult run = launchWithout(
         {"HOME=" + (root / "home-b").string(), "XDG_DATA_HOME=" + (root / "data-b").string()});
     std::error_code error;
-    EXPECT_TRUE(fs::equivalent(folder / "uran.bmp", prefix / "share/polmekia/uran.bmp", error))
+    const fs::path data = fs::canonical(prefix / "share/polmekia", error);
+    EXPECT_EQ(fs::read_symlink(folder / "uran.bmp", error), data / "uran.bmp")
         << "the dangling link was not made anew:\n"
         << run.output;
-    EXPECT_TRUE(fs::is_symlink(folder / "go.wav")) << "the missing link was not made";
+    EXPECT_EQ(fs::read_symlink(folder / "go.wav", error), data / "go.wav")
+        << "the link through \"..\" was not made anew";
+    EXPECT_TRUE(fs::is_symlink(folder / "cap.wav")) << "the missing link was not made";
     EXPECT_FALSE(fs::is_symlink(folder / "human.bmp")) << "the player's own picture was replaced";
     EXPECT_EQ(readFile((folder / "score.dat").string()), "120\r\n");
 }
