@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 mirror=${1:-http://deb.debian.org/debian}
 [ "$(id -u)" -eq 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 2; }
 for command in debootstrap Xvfb xdotool git; do
-    command -v "$command" >/dev/null || { echo "missing $command" >&2; exit 2; }
+    command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh bench)" >&2; exit 2; }
 done
 
 work=$(mktemp -d /tmp/polmekia-first-run-XXXXXX)

@@ -22,7 +22,7 @@ for tool in "$game" "$report"; do
     fi
 done
 for command in Xvfb xdotool xwininfo import; do
-    command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh test)" >&2; exit 2; }
+    command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh bench)" >&2; exit 2; }
 done
 
 scale=${QT_SCALE_FACTOR:-1}

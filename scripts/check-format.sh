@@ -3,5 +3,5 @@
 #   scripts/check-format.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/install-deps.sh format
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -12,7 +12,7 @@ for seeds in fuzz/corpus/*/; do
     targets+=("$(basename "$seeds")")
 done
 
-scripts/install-deps.sh test
+scripts/install-deps.sh fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
 

@@ -13,6 +13,7 @@ fi
 target=$1
 seconds=$2
 shift 2
+scripts/install-deps.sh fuzz
 
 # Several runs may start at once; one builds at a time.
 mkdir -p build

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running the game need; with "test", also those
-# of the tests, benchmarks, fuzz targets and the Debian package's checks; with "windows", those
-# and the mingw-w64 cross compiler, Wine and the locale sources for the Windows build and its
-# tests under Wine. Safe to run again.
-#   scripts/install-deps.sh [test | windows]
+# Installs the Debian packages that building and running the game need, and with each set named
+# those of one more step, only what that step uses:
+#   test      the tests of the default preset (scripts/test.sh)
+#   format    the formatting check (scripts/check-format.sh)
+#   fuzz      the fuzz targets, built with clang (scripts/fuzz-smoke.sh, scripts/fuzz.sh)
+#   bench     the benchmarks and the measurement scripts in bench/
+#   package   the Debian package and its checks (scripts/test-package.sh)
+#   windows   the mingw-w64 cross compiler, Wine and the locale sources for the Windows build
+#             and its tests under Wine (scripts/test-windows.sh)
+# Works as root, or with sudo. Safe to run again.
+#   scripts/install-deps.sh [SET...]
 set -euo pipefail
 
 packages=(
@@ -13,22 +19,27 @@ packages=(
     fonts-ipafont-gothic timgm6mb-soundfont
 )
 test_packages=(
-    git libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick
-    libx11-dev libxfixes-dev desktop-file-utils
-    clang libclang-rt-14-dev clang-format
-    dpkg-dev file lintian appstream
+    libgtest-dev libgmock-dev
+    xvfb xdotool libx11-dev libxfixes-dev
+    desktop-file-utils appstream
 )
-windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 locales)
-case ${1:-} in
-"") ;;
-test) packages+=("${test_packages[@]}") ;;
-windows) packages+=("${test_packages[@]}" "${windows_packages[@]}") ;;
-*)
-    echo "usage: $0 [test | windows]" >&2
-    exit 2
-    ;;
-esac
+for set in "$@"; do
+    case $set in
+    test) packages+=("${test_packages[@]}") ;;
+    format) packages+=(git clang-format) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils imagemagick debootstrap git) ;;
+    package) packages+=("${test_packages[@]}" dpkg-dev file lintian) ;;
+    windows)
+        packages+=("${test_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+            wine64 locales)
+        ;;
+    *)
+        echo "usage: $0 [test | format | fuzz | bench | package | windows]..." >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -39,7 +50,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "$0: installing packages needs root, or sudo" >&2; exit 1; }
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

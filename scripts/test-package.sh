@@ -3,7 +3,7 @@
 # runs the installed game under Xvfb and purges the package again (tests/e2e/test_package.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/install-deps.sh package
 cmake --workflow --preset deb
 deb=$(ls -t build/deb/polmekia_*.deb | head -n 1)
 # Errors fail; warnings and notes are shown. lintian leaves scratch files in its TMPDIR.
