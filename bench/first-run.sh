@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# A newcomer's first run, measured: a fresh Debian 12 root (debootstrap --variant=minbase), this
-# tree copied in as a clone would bring it, and scripts/run.sh started there as root; the clock
-# stops when the game's window appears on an Xvfb of ours. Prints the time, what apt fetched and
-# installed, and the build's share. Needs root, debootstrap, Xvfb, xdotool and Debian's mirror;
-# the root is removed afterwards.
+# A newcomer's first day, measured: a fresh Debian 12 root (debootstrap --variant=minbase), this
+# tree copied in as a clone would bring it, and, as root there, the README's commands in turn:
+#   scripts/run.sh, timed until the game's window appears on an Xvfb of ours;
+#   scripts/test.sh, twice (the first run installs the tests' packages and builds everything);
+#   the Debian package made, installed with apt, /usr/games/polmekia --version, man-db and the
+#   manual page, the installed game started once, then removed with the player's folder.
+# Prints each step's time and what apt fetched and installed for it; fails at the first step
+# that does not do what the README says. Needs root, debootstrap, Xvfb, xdotool, git and
+# Debian's mirror; the root is removed afterwards.
 #   bench/first-run.sh [MIRROR]     (default http://deb.debian.org/debian)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,16 +16,23 @@ mirror=${1:-http://deb.debian.org/debian}
 for command in debootstrap Xvfb xdotool git; do
     command -v "$command" >/dev/null || { echo "missing $command (scripts/install-deps.sh bench)" >&2; exit 2; }
 done
+version=$(sed -n 's/^project(polmekia VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "no version in CMakeLists.txt" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/polmekia-first-run-XXXXXX)
 root=$work/root
 xvfbPid=
 mounts=(proc sys dev/pts dev tmp/.X11-unix)
-cleanup() {
-    # Whatever still runs inside the root (the game, or apt when interrupted) is ours.
+# Whatever runs inside the root (the game, or apt when interrupted) is ours.
+stopRoot() {
+    local proc
     for proc in /proc/[0-9]*; do
         [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill "${proc#/proc/}" 2>/dev/null
     done
+    return 0
+}
+cleanup() {
+    stopRoot
     [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
     wait 2>/dev/null || true
     for mount in "${mounts[@]}"; do
@@ -40,11 +51,11 @@ echo "Making a minbase root in $root ..."
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log"; exit 1; }
 # A fresh installation also follows the updates and the security archive.
-cat >"$root/etc/apt/sources.list" <<EOF
+cat >"$root/etc/apt/sources.list" <<SOURCES
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
 deb ${mirror%/debian}/debian-security bookworm-security main
-EOF
+SOURCES
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 mkdir -p "$root/root/polmekia"
@@ -64,27 +75,79 @@ xvfbPid=$!
 read -r display <"$work/display"
 display=:$display
 
-# Every line of the run carries the time it was printed, to tell the set-up from the build.
+# Every line of a step carries the time it was printed, to tell the set-up from the build.
 stamp() { while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done; }
-start=$EPOCHREALTIME
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    DISPLAY="$display" SDL_AUDIODRIVER=dummy LANG=C.UTF-8 \
-    /bin/bash -c 'cd /root/polmekia && exec scripts/run.sh' 2>&1 | stamp >"$work/run.log" &
-runPid=$!
-# The main window's title.
-until DISPLAY=$display xdotool search --name 'ポルメキア' >/dev/null 2>&1; do
-    if ! kill -0 "$runPid" 2>/dev/null; then
-        echo "scripts/run.sh ended without a window:" >&2
-        tail -n 30 "$work/run.log" >&2
-        exit 1
-    fi
-    sleep 0.2
-done
-end=$EPOCHREALTIME
+# inRoot LOG COMMAND: COMMAND run by bash as root in the clone, as a fresh login has it.
+inRoot() {
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        DISPLAY="$display" SDL_AUDIODRIVER=dummy LANG=C.UTF-8 TERM=dumb \
+        /bin/bash -c "cd /root/polmekia && $2" 2>&1 | stamp >"$work/$1.log"
+}
+# What apt fetched and installed during a step.
+aptFigures() { cut -d' ' -f2- "$work/$1.log" | grep -E '^(Need to get|After this operation)' || true; }
+fail() {
+    echo "$1:" >&2
+    [ -z "${2:-}" ] || tail -n 30 "$work/$2.log" >&2
+    exit 1
+}
+windowShown() { DISPLAY=$display xdotool search --name 'ポルメキア' >/dev/null 2>&1; }
+# waitForWindow PID LOG: until the main window's title shows, while PID runs.
+waitForWindow() {
+    until windowShown; do
+        kill -0 "$1" 2>/dev/null || fail "no window" "$2"
+        sleep 0.2
+    done
+}
+# timed STEP LOG COMMAND: runs a step to its end and prints its time.
+timed() {
+    local start=$EPOCHREALTIME
+    inRoot "$2" "$3" || fail "$1 failed" "$2"
+    awk -v start="$start" -v end="$EPOCHREALTIME" -v step="$1" \
+        'BEGIN { printf "%s: %.0f s\n", step, end - start }'
+    aptFigures "$2"
+}
 
+start=$EPOCHREALTIME
+inRoot run 'exec scripts/run.sh' &
+runPid=$!
+waitForWindow "$runPid" run
+end=$EPOCHREALTIME
 # The build's first line ends the set-up: packages and configuration.
 built=$(awk '$2 ~ /^\[/ { print $1; exit }' "$work/run.log")
 awk -v start="$start" -v built="$built" -v end="$end" 'BEGIN {
     printf "scripts/run.sh to the window: %.0f s (packages and configuration %.0f s, build and start %.0f s)\n",
         end - start, built - start, end - built }'
-cut -d' ' -f2- "$work/run.log" | grep -E '^(Need to get|After this operation|Fetched)'
+aptFigures run
+stopRoot
+wait "$runPid" 2>/dev/null || true
+while windowShown; do sleep 0.2; done
+
+timed "scripts/test.sh, the first time" test 'scripts/test.sh'
+tail -n 1 <(grep -E 'tests passed' "$work/test.log" | cut -d' ' -f2-)
+timed "scripts/test.sh, again" test-again 'scripts/test.sh'
+
+deb=build/deb/polmekia_${version}_amd64.deb
+timed "the package made" deb 'scripts/install-deps.sh deb && cmake --workflow --preset deb'
+timed "the package installed" install "apt install -y ./$deb"
+inRoot version 'polmekia --version' && fail "polmekia is on root's PATH after all: the README says otherwise"
+inRoot version '/usr/games/polmekia --version' || fail "/usr/games/polmekia --version failed" version
+cut -d' ' -f2- "$work/version.log" | grep -q "^polmekia $version$" || fail "no version" version
+echo "/usr/games/polmekia --version: $(head -n 1 "$work/version.log" | cut -d' ' -f2-)"
+timed "man-db installed" man-db 'apt install -y man-db'
+inRoot manual 'man 6 polmekia' || fail "man 6 polmekia failed" manual
+grep -q 'polmekia' "$work/manual.log" || fail "the manual page is empty" manual
+
+inRoot play 'exec /usr/games/polmekia' &
+playPid=$!
+waitForWindow "$playPid" play
+stopRoot
+wait "$playPid" 2>/dev/null || true
+[ -L "$root/root/.local/share/polmekia/bgm.mid" ] || fail "the installed game made no folder for the player"
+timed "the package removed" remove 'apt remove -y polmekia'
+inRoot removed 'rm -r ~/.local/share/polmekia' || fail "the player's folder could not be removed" removed
+inRoot left 'dpkg -s polmekia' || true
+if [ -e "$root/usr/games/polmekia" ] || [ -e "$root/root/.local/share/polmekia" ] ||
+    grep -q 'Status: install ok installed' "$work/left.log"; then
+    fail "something of the game is left after its removal" left
+fi
+echo "removed: the package, and the player's folder with its score"

@@ -5,6 +5,7 @@
 #   format    the formatting check (scripts/check-format.sh)
 #   fuzz      the fuzz targets, built with clang (scripts/fuzz-smoke.sh, scripts/fuzz.sh)
 #   bench     the benchmarks and the measurement scripts in bench/
+#   deb       making the Debian package (cmake --workflow --preset deb)
 #   package   the Debian package and its checks (scripts/test-package.sh)
 #   windows   the mingw-w64 cross compiler, Wine and the locale sources for the Windows build
 #             and its tests under Wine (scripts/test-windows.sh)
@@ -29,13 +30,14 @@ for set in "$@"; do
     format) packages+=(git clang-format) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils imagemagick debootstrap git) ;;
+    deb) packages+=(dpkg-dev file) ;;
     package) packages+=("${test_packages[@]}" dpkg-dev file lintian) ;;
     windows)
         packages+=("${test_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
             wine64 locales)
         ;;
     *)
-        echo "usage: $0 [test | format | fuzz | bench | package | windows]..." >&2
+        echo "usage: $0 [test | format | fuzz | bench | deb | package | windows]..." >&2
         exit 2
         ;;
     esac
