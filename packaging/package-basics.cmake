@@ -1,7 +1,7 @@
 # What every package of the game says about itself, whatever its format.
 set(CPACK_PACKAGE_NAME polmekia)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Polmekia")
+set(CPACK_PACKAGE_VENDOR "The Polmekia developers")
 # A package's one-line synopsis is a phrase without an article.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "small arcade game with a Japanese interface: catch the falling uranium")

@@ -1,5 +1,5 @@
-# The zip for players on Windows: one folder with the program, its pictures and sounds, and a
-# short text on how to start it. The game finds its data files in its working directory,
+# The zip for players on Windows: one folder with the program, its pictures and sounds, a short
+# text on how to play and the licence. The game finds its data files in its working directory,
 # which is the program's folder when it is started from Explorer.
 install(TARGETS polmekia RUNTIME DESTINATION .)
 list(TRANSFORM POLMEKIA_DATA_FILES PREPEND ${POLMEKIA_GAME_DIR}/ OUTPUT_VARIABLE data_files)
@@ -9,6 +9,9 @@ install(FILES ${data_files} DESTINATION .)
 set(players_text ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 configure_file(windows-readme.txt.in ${players_text} @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${players_text} DESTINATION .)
+set(licence ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${licence} NEWLINE_STYLE CRLF)
+install(FILES ${licence} DESTINATION .)
 
 include(package-basics.cmake)
 set(CPACK_GENERATOR ZIP)
