@@ -108,7 +108,7 @@ timed() {
 }
 
 start=$EPOCHREALTIME
-inRoot run 'exec scripts/run.sh' &
+inRoot run 'exec scripts/run.sh' 2>/dev/null &
 runPid=$!
 waitForWindow "$runPid" run
 end=$EPOCHREALTIME
@@ -137,7 +137,7 @@ timed "man-db installed" man-db 'apt install -y man-db'
 inRoot manual 'man 6 polmekia' || fail "man 6 polmekia failed" manual
 grep -q 'polmekia' "$work/manual.log" || fail "the manual page is empty" manual
 
-inRoot play 'exec /usr/games/polmekia' &
+inRoot play 'exec /usr/games/polmekia' 2>/dev/null &
 playPid=$!
 waitForWindow "$playPid" play
 stopRoot

@@ -155,9 +155,16 @@ TEST(FigureSprite, CarriesItsTubAcrossTheTop) {
     EXPECT_TRUE(topRowUsed);
 }
 
+// One image of an icon file: its side, and 4 bits a pixel (the 16 VGA colours), 32 (colour with
+// alpha) or 0 for a PNG.
+struct IconImageCase {
+    int size;
+    int bits;
+};
+
 struct IconCase {
     const char* name;
-    std::vector<int> sizes;
+    std::vector<IconImageCase> images;
 };
 void PrintTo(const IconCase& c, std::ostream* out) {
     *out << c.name;
@@ -165,52 +172,61 @@ void PrintTo(const IconCase& c, std::ostream* out) {
 
 class IconFile : public testing::TestWithParam<IconCase> {};
 
-// The classic icon layout: directory, then per image a BITMAPINFOHEADER with doubled height,
-// 16 palette entries, a 4-bit colour bitmap and a 1-bit AND mask.
-TEST_P(IconFile, HoldsFourBitImagesOfTheRightSizes) {
+// The directory, then per image either a BITMAPINFOHEADER with doubled height, the palette for
+// 4 bits, the colour bitmap and a 1-bit AND mask; or a whole PNG file.
+TEST_P(IconFile, HoldsImagesOfTheRightSizesAndDepths) {
     const IconCase& c = GetParam();
     const QByteArray bytes = readBytes(iconFile(c.name));
     ASSERT_GE(bytes.size(), 6);
     EXPECT_EQ(word(bytes, 0), 0u);
     EXPECT_EQ(word(bytes, 2), 1u) << "icon type";
-    ASSERT_EQ(word(bytes, 4), c.sizes.size());
-    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+    ASSERT_EQ(word(bytes, 4), c.images.size());
+    for (std::size_t i = 0; i < c.images.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "image " << i);
         const int entry = 6 + 16 * static_cast<int>(i);
         ASSERT_GE(bytes.size(), entry + 16);
-        const int size = c.sizes[i];
-        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry]), size);
-        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry + 1]), size);
-        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry + 2]), 16);
-        EXPECT_EQ(word(bytes, entry + 6), 4u);
+        const int size = c.images[i].size;
+        const bool png = c.images[i].bits == 0;
+        const int bits = png ? 32 : c.images[i].bits;
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry]), size % 256);
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry + 1]), size % 256);
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[entry + 2]), bits == 4 ? 16 : 0);
+        EXPECT_EQ(word(bytes, entry + 6), static_cast<std::uint32_t>(bits));
         const std::uint32_t length = dword(bytes, entry + 8);
         const std::uint32_t offset = dword(bytes, entry + 12);
         ASSERT_LE(offset + length, static_cast<std::uint32_t>(bytes.size()));
         const int header = static_cast<int>(offset);
+        if (png) {
+            EXPECT_TRUE(bytes.mid(header, 8) == QByteArray("\x89PNG\r\n\x1A\n", 8));
+            continue;
+        }
         EXPECT_EQ(dword(bytes, header), 40u);
         EXPECT_EQ(static_cast<int>(dword(bytes, header + 4)), size);
         EXPECT_EQ(static_cast<int>(dword(bytes, header + 8)), 2 * size);
-        EXPECT_EQ(word(bytes, header + 14), 4u);
+        EXPECT_EQ(word(bytes, header + 14), static_cast<std::uint32_t>(bits));
         EXPECT_EQ(dword(bytes, header + 16), 0u);
-        const int colourRow = (size * 4 + 31) / 32 * 4;
+        const int palette = bits == 4 ? 16 * 4 : 0;
+        const int colourRow = (size * bits + 31) / 32 * 4;
         const int maskRow = (size + 31) / 32 * 4;
-        EXPECT_EQ(length, static_cast<std::uint32_t>(40 + 16 * 4 + (colourRow + maskRow) * size));
+        EXPECT_EQ(length, static_cast<std::uint32_t>(40 + palette + (colourRow + maskRow) * size));
     }
 }
 
 // Read back through an independent decoder: sizes, rows in the right order, transparency where
-// the AND mask says so, and only VGA colours in the opaque part.
+// the AND mask or alpha says so, and only VGA colours in the opaque part of a 16-colour image.
 TEST_P(IconFile, DecodesToTheEmblemOnAClearGround) {
     const IconCase& c = GetParam();
     QImageReader reader(QString::fromStdString(iconFile(c.name)));
-    ASSERT_EQ(reader.imageCount(), static_cast<int>(c.sizes.size()))
+    ASSERT_EQ(reader.imageCount(), static_cast<int>(c.images.size()))
         << reader.errorString().toStdString();
     const std::vector<QRgb> vga{
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
         qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-    for (int size : c.sizes) {
+    const auto dark = [](QRgb pixel) { return qRed(pixel) < 40 && qGreen(pixel) < 40; };
+    for (const IconImageCase& image : c.images) {
+        const int size = image.size;
         SCOPED_TRACE(testing::Message() << size << " x " << size);
         const QImage icon = reader.read().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(icon.size(), QSize(size, size)) << reader.errorString().toStdString();
@@ -218,9 +234,9 @@ TEST_P(IconFile, DecodesToTheEmblemOnAClearGround) {
         EXPECT_EQ(qAlpha(icon.pixel(size - 1, size - 1)), 0);
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
         // Upright: the trefoil's single blade points down, the gap between the others points up.
-        EXPECT_EQ(icon.pixel(size / 2, size * 3 / 4), qRgb(0, 0, 0));
-        EXPECT_NE(icon.pixel(size / 2, size / 4), qRgb(0, 0, 0));
-        for (int y = 0; y < size; ++y) {
+        EXPECT_TRUE(dark(icon.pixel(size / 2, size * 3 / 4)));
+        EXPECT_FALSE(dark(icon.pixel(size / 2, size / 4)));
+        for (int y = 0; image.bits == 4 && y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 const QRgb pixel = icon.pixel(x, y);
                 if (qAlpha(pixel) == 255) {
@@ -232,9 +248,12 @@ TEST_P(IconFile, DecodesToTheEmblemOnAClearGround) {
     }
 }
 
+// The game loads the 16-colour 32 × 32 and 16 × 16 images; the full-colour ones are for the
+// shell's larger views.
 INSTANTIATE_TEST_SUITE_P(Icons, IconFile,
-                         testing::Values(IconCase{"polmekia.ico", {32, 16}},
-                                         IconCase{"polmekia-small.ico", {16}}));
+                         testing::Values(IconCase{"polmekia.ico",
+                                                  {{32, 4}, {16, 4}, {48, 32}, {256, 0}}},
+                                         IconCase{"polmekia-small.ico", {{16, 4}}}));
 
 // The small icon of the window class is the same picture as the large group's 16 × 16 image.
 TEST(IconFiles, ShareTheSmallImage) {

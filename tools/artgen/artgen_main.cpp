@@ -22,14 +22,23 @@ int main(int argc, char** argv) {
     }
     const QImage largeIcon = artgen::drawLargeIcon();
     const QImage smallIcon = artgen::drawSmallIcon();
+    // The game loads the 16-colour 32 × 32 and 16 × 16 images; Explorer and the taskbar also
+    // take the larger full-colour ones.
+    const QImage emblem = artgen::drawEmblem(256);
+    using artgen::IconEncoding;
     const bool written =
         artgen::writeSpriteBitmaps(artgen::drawFigure(), gameDir.filePath("human.bmp"),
                                    gameDir.filePath("humanmask.bmp")) &&
         artgen::writeSpriteBitmaps(artgen::drawPiece(), gameDir.filePath("uran.bmp"),
                                    gameDir.filePath("uranmask.bmp")) &&
-        artgen::writeIconFile(iconDir.filePath("polmekia.ico"), {largeIcon, smallIcon}) &&
-        artgen::writeIconFile(iconDir.filePath("polmekia-small.ico"), {smallIcon}) &&
-        artgen::drawEmblem(256).save(iconDir.filePath("polmekia.png"), "PNG");
+        artgen::writeIconFile(iconDir.filePath("polmekia.ico"),
+                              {{largeIcon, IconEncoding::Vga16},
+                               {smallIcon, IconEncoding::Vga16},
+                               {artgen::drawEmblem(48), IconEncoding::Argb32},
+                               {emblem, IconEncoding::Png}}) &&
+        artgen::writeIconFile(iconDir.filePath("polmekia-small.ico"),
+                              {{smallIcon, IconEncoding::Vga16}}) &&
+        emblem.save(iconDir.filePath("polmekia.png"), "PNG");
     if (!written) {
         std::fprintf(stderr, "cannot write the pictures\n");
         return 1;

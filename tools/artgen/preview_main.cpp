@@ -74,8 +74,11 @@ QImage iconSheet(const QString& path) {
     QPainter painter(&sheet);
     painter.fillRect(0, 140, 360, 140, QColor(30, 30, 40));
     int left = 4;
+    // The 16-colour images the game loads; the larger full-colour ones are the emblem.
     do {
         const QImage icon = reader.read();
+        if (icon.isNull() || icon.width() > 32)
+            continue;
         for (int band = 0; band < 2; ++band) {
             painter.drawImage(left, 6 + band * 140, icon);
             painter.drawImage(left + 36, 6 + band * 140, enlarged(icon, 128 / icon.width()));
