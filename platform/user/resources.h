@@ -1,5 +1,6 @@
 // The compiled form of the program's resource script: what rc-compile emits and what
-// LoadStringA, LoadIconA, LoadAcceleratorsA, the menu bar and DialogBoxParamA read.
+// LoadStringA, LoadIconA, LoadAcceleratorsA, the menu bar and DialogBoxParamA read; the version
+// block is kept as the program file carries it.
 // Texts are code page 932 bytes, as the narrow API hands them out.
 #pragma once
 
@@ -67,12 +68,21 @@ struct Dialog {
     std::vector<DialogControl> controls;
 };
 
+// A VERSIONINFO resource as the Windows resource compiler lays it out (VS_VERSIONINFO with its
+// fixed part and text blocks): on Windows, Explorer shows it among the program's details.
+struct VersionInfo {
+    WORD id;
+    WORD language;
+    std::vector<unsigned char> block;
+};
+
 struct ModuleResources {
     std::vector<StringEntry> strings;
     std::vector<Menu> menus;
     std::vector<AcceleratorTable> accelerators;
     std::vector<Icon> icons;
     std::vector<Dialog> dialogs;
+    std::vector<VersionInfo> versions;
 };
 
 // The resources of the running program; set by the entry code before WinMain runs.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace res = platform::res;
@@ -119,6 +121,95 @@ TEST(ProgramResources, AboutBoxTemplate) {
         EXPECT_EQ(control.style, expected.style);
         EXPECT_EQ(control.exStyle, 0u);
     }
+}
+
+// The version block read as Explorer reads it: each node a length, a value length, a type and a
+// UTF-16 name, then its value and its children, each aligned to 32 bits.
+struct VersionNode {
+    std::u16string key;
+    std::vector<unsigned char> value;
+    std::vector<VersionNode> children;
+};
+
+uint32_t little(const std::vector<unsigned char>& bytes, size_t at) {
+    return at + 2 <= bytes.size() ? static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0u;
+}
+
+VersionNode readNode(const std::vector<unsigned char>& bytes, size_t start, size_t& end) {
+    VersionNode node;
+    const size_t length = little(bytes, start);
+    const bool text = little(bytes, start + 4) == 1;
+    const size_t valueBytes = little(bytes, start + 2) * (text ? 2u : 1u);
+    end = std::min(bytes.size(), start + std::max<size_t>(length, 6));
+    size_t at = start + 6;
+    for (; at < end && little(bytes, at) != 0; at += 2)
+        node.key += static_cast<char16_t>(little(bytes, at));
+    at = (at + 2 + 3) / 4 * 4;
+    const size_t valueEnd = std::min(end, at + valueBytes);
+    if (at < valueEnd)
+        node.value.assign(bytes.begin() + static_cast<long>(at),
+                          bytes.begin() + static_cast<long>(valueEnd));
+    for (at = (valueEnd + 3) / 4 * 4; at + 6 <= end;) {
+        size_t childEnd = at;
+        node.children.push_back(readNode(bytes, at, childEnd));
+        at = (childEnd + 3) / 4 * 4;
+    }
+    return node;
+}
+
+const VersionNode* child(const VersionNode& node, const std::u16string& key) {
+    for (const VersionNode& c : node.children)
+        if (c.key == key)
+            return &c;
+    return nullptr;
+}
+
+std::u16string text(const VersionNode& node) {
+    std::u16string result;
+    for (size_t at = 0; at + 1 < node.value.size() && little(node.value, at) != 0; at += 2)
+        result += static_cast<char16_t>(little(node.value, at));
+    return result;
+}
+
+TEST(ProgramResources, VersionNamesTheProductItsVersionAndCopyright) {
+    ASSERT_EQ(programResources.versions.size(), 1u);
+    const res::VersionInfo& version = programResources.versions[0];
+    EXPECT_EQ(version.id, 1); // VS_VERSION_INFO
+    EXPECT_EQ(version.language, 1041);
+    size_t end = 0;
+    const VersionNode root = readNode(version.block, 0, end);
+    EXPECT_EQ(end, version.block.size());
+    EXPECT_EQ(root.key, u"VS_VERSION_INFO");
+    // VS_FIXEDFILEINFO: the signature, then file and product version 1.1.0.0.
+    const std::vector<unsigned char> fixedStart{0xBD, 0x04, 0xEF, 0xFE, 0x00, 0x00, 0x01, 0x00,
+                                                0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+    ASSERT_EQ(root.value.size(), 52u);
+    EXPECT_TRUE(std::equal(fixedStart.begin(), fixedStart.end(), root.value.begin()));
+
+    const VersionNode* strings = child(root, u"StringFileInfo");
+    ASSERT_NE(strings, nullptr);
+    const VersionNode* japanese = child(*strings, u"041104B0");
+    ASSERT_NE(japanese, nullptr);
+    const std::pair<std::u16string, std::u16string> expected[] = {
+        {u"ProductName", u"ポルメキア"},
+        {u"FileDescription", u"ポルメキア"},
+        {u"ProductVersion", u"1.1"},
+        {u"FileVersion", u"1.1"},
+        {u"LegalCopyright", u"Copyright (C) 2026 The Polmekia developers"},
+        {u"CompanyName", u"The Polmekia developers"},
+        {u"OriginalFilename", u"polmekia.exe"},
+    };
+    for (const auto& [key, value] : expected) {
+        const VersionNode* entry = child(*japanese, key);
+        ASSERT_NE(entry, nullptr) << std::string(key.begin(), key.end());
+        EXPECT_TRUE(text(*entry) == value) << std::string(key.begin(), key.end());
+    }
+    const VersionNode* variables = child(root, u"VarFileInfo");
+    ASSERT_NE(variables, nullptr);
+    const VersionNode* translation = child(*variables, u"Translation");
+    ASSERT_NE(translation, nullptr);
+    EXPECT_EQ(translation->value, (std::vector<unsigned char>{0x11, 0x04, 0xB0, 0x04}));
 }
 
 TEST(ProgramResources, LoadersFindTheProgramsResources) {

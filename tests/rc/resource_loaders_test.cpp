@@ -23,6 +23,7 @@ class ResourceLoaders : public testing::Test {
         {{5, {{0x10, 63, 104}}}, {6, {}}},
         {{107, {0, 0, 1, 0}}, {108, {0, 0, 1, 0}}},
         {},
+        {},
     };
 
     void SetUp() override { res::setModule(&module); }

@@ -321,12 +321,37 @@ TEST(ScriptParser, FaultsNameTheirLine) {
          "2: a control-character accelerator must be ^A to ^Z"},
         {"1 ACCELERATORS BEGIN\n\"a\", 1, ALT, SUPER\nEND",
          "2: expected ASCII, VIRTKEY, NOINVERT, ALT, SHIFT or CONTROL, found 'SUPER'"},
+        // Version blocks
+        {"1 VERSIONINFO\nFILEDATE 0 BEGIN END",
+         "2: expected FILEVERSION, PRODUCTVERSION, FILEFLAGSMASK, FILEFLAGS, FILEOS, FILETYPE, "
+         "FILESUBTYPE or BEGIN of the VERSIONINFO, found 'FILEDATE'"},
+        {"1 VERSIONINFO FILEVERSION 1, 70000 BEGIN END",
+         "1: version part 70000 is out of range 0 to 65535"},
+        {"1 VERSIONINFO BEGIN\nSTRING \"a\"\nEND",
+         "2: expected BLOCK, VALUE or END in the VERSIONINFO, found 'STRING'"},
+        {"1 VERSIONINFO BEGIN\nBLOCK \"a\"\nBEGIN\n", "4: the BLOCK begun on line 2 has no END"},
+        {"1 VERSIONINFO BEGIN\nVALUE \"a\"\nEND",
+         "3: expected ',' after the VALUE's name, found 'END'"},
+        {"1 VERSIONINFO BEGIN\nVALUE \"a\", \"b\", 1\nEND",
+         "2: a VALUE holds one text, or numbers"},
+        {"1 VERSIONINFO BEGIN\nVALUE \"a\", 1, \"b\"\nEND",
+         "2: a VALUE holds one text, or numbers"},
+        {"1 VERSIONINFO BEGIN\nVALUE \"a\", 65536\nEND",
+         "2: VALUE number 65536 is out of range 0 to 65535"},
+        {"1 VERSIONINFO BEGIN BLOCK \"1\" BEGIN BLOCK \"2\" BEGIN BLOCK \"3\" BEGIN BLOCK \"4\" "
+         "BEGIN "
+         "BLOCK \"5\" BEGIN BLOCK \"6\" BEGIN BLOCK \"7\" BEGIN BLOCK \"8\" BEGIN BLOCK \"9\" "
+         "BEGIN "
+         "BLOCK \"10\" BEGIN BLOCK \"11\" BEGIN BLOCK \"12\" BEGIN BLOCK \"13\" BEGIN "
+         "BLOCK \"14\" BEGIN BLOCK \"15\" BEGIN BLOCK \"16\" BEGIN\nBLOCK \"17\" BEGIN",
+         "2: BLOCKs nested too deeply"},
         // Duplicates
         {"STRINGTABLE { 1 \"a\" }\nSTRINGTABLE { 1 \"b\" }", "2: string 1 is defined twice"},
         {"1 DIALOG 0, 0, 1, 1 BEGIN END\n1 DIALOG 0, 0, 1, 1 BEGIN END",
          "2: DIALOG 1 is defined twice"},
         {"5 ICON \"a.ico\"\n5 ICON \"b.ico\"", "2: ICON 5 is defined twice"},
         {"5 MENU BEGIN END\n5 MENU BEGIN END", "2: MENU 5 is defined twice"},
+        {"1 VERSIONINFO BEGIN END\n1 VERSIONINFO BEGIN END", "2: VERSIONINFO 1 is defined twice"},
         // The preprocessor
         {"\n#if 1", "2: unsupported preprocessor directive #if"},
         {"#include \"resource.h\"",

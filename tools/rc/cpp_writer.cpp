@@ -15,16 +15,23 @@ std::string hex(unsigned long value, int digits) {
     return text;
 }
 
-void writeIconArrays(std::ostream& out, const res::ModuleResources& resources) {
-    if (resources.icons.empty())
+void writeByteArray(std::ostream& out, const std::string& name,
+                    const std::vector<unsigned char>& bytes) {
+    out << "const unsigned char " << name << "[] = {";
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out << (i % 16 == 0 ? "\n    " : " ") << hex(bytes[i], 2) << ',';
+    out << "\n};\n\n";
+}
+
+// The icon files and version blocks as arrays, which the resources' vectors are made from.
+void writeByteArrays(std::ostream& out, const res::ModuleResources& resources) {
+    if (resources.icons.empty() && resources.versions.empty())
         return;
     out << "namespace {\n\n";
-    for (const res::Icon& icon : resources.icons) {
-        out << "const unsigned char icon" << icon.id << "[] = {";
-        for (size_t i = 0; i < icon.icoFile.size(); ++i)
-            out << (i % 16 == 0 ? "\n    " : " ") << hex(icon.icoFile[i], 2) << ',';
-        out << "\n};\n\n";
-    }
+    for (const res::Icon& icon : resources.icons)
+        writeByteArray(out, "icon" + std::to_string(icon.id), icon.icoFile);
+    for (const res::VersionInfo& version : resources.versions)
+        writeByteArray(out, "version" + std::to_string(version.id), version.block);
     out << "} // namespace\n\n";
 }
 
@@ -55,7 +62,7 @@ std::string writeCpp(const res::ModuleResources& resources, const std::string& v
     std::ostringstream out;
     out << "// Made by rc-compile from " << scriptName << ": edit the script, not this file.\n"
         << "#include \"platform/user/resources.h\"\n\n#include <iterator>\n#include <string>\n\n";
-    writeIconArrays(out, resources);
+    writeByteArrays(out, resources);
     if (variable != "programResources")
         out << "extern const platform::res::ModuleResources " << variable << ";\n\n";
     out << "const platform::res::ModuleResources " << variable << "{\n";
@@ -109,6 +116,13 @@ std::string writeCpp(const res::ModuleResources& resources, const std::string& v
                 << "u, " << hex(control.exStyle, 8) << "u},\n";
         out << "        }},\n";
     }
+    out << "    },\n";
+
+    out << "    // versions\n    {\n";
+    for (const res::VersionInfo& version : resources.versions)
+        out << "        {" << version.id << ", " << hex(version.language, 4)
+            << ", {std::begin(version" << version.id << "), std::end(version" << version.id
+            << ")}},\n";
     out << "    },\n";
 
     out << "};\n";

@@ -1,14 +1,19 @@
 #include "tools/rc/script_parser.h"
 
+#include "platform/core/codepage.h"
 #include "platform/core/win32_facts.h"
 #include "tools/rc/script_error.h"
 #include "tools/rc/script_lexer.h"
+#include "tools/rc/version_info.h"
 #include "tools/rc/win32_constants.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace rc {
 
@@ -19,6 +24,7 @@ namespace {
 // The resource compiler's default when a script names no language: English (United States).
 constexpr WORD defaultLanguage = 0x0409;
 constexpr int maxExpressionDepth = 100;
+constexpr int maxBlockDepth = 16;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
@@ -203,6 +209,9 @@ class Parser {
     }
 
     WORD word(const std::string& what) { return static_cast<WORD>(integer(what, 0, 0xFFFF)); }
+    DWORD dword(const std::string& what) {
+        return static_cast<DWORD>(integer(what, INT32_MIN, UINT32_MAX));
+    }
     short coordinate(const std::string& what) {
         return static_cast<short>(integer(what, INT16_MIN, INT16_MAX));
     }
@@ -278,6 +287,8 @@ class Parser {
             icon(id, type);
         else if (equalsIgnoringCase(type.text, "DIALOG"))
             dialog(id, type);
+        else if (equalsIgnoringCase(type.text, "VERSIONINFO"))
+            versionInfo(id, type);
         else
             fail(type, "resource type " + type.text + " is not supported");
     }
@@ -491,6 +502,96 @@ class Parser {
         while (!endBlock("DIALOG", type.line))
             dialog.controls.push_back(control());
         script.resources.dialogs.push_back(std::move(dialog));
+    }
+
+    void versionInfo(WORD id, const Token& type) {
+        refuseDuplicate(script.resources.versions, id, type, "VERSIONINFO");
+        FixedFileInfo fixed;
+        const std::pair<std::string_view, DWORD*> fields[] = {
+            {"FILEFLAGSMASK", &fixed.flagsMask},
+            {"FILEFLAGS", &fixed.flags},
+            {"FILEOS", &fixed.os},
+            {"FILETYPE", &fixed.type},
+            {"FILESUBTYPE", &fixed.subtype},
+        };
+        while (!atKeyword("BEGIN") && !atSymbol('{')) {
+            const Token& statement = take();
+            if (equalsIgnoringCase(statement.text, "FILEVERSION") ||
+                equalsIgnoringCase(statement.text, "PRODUCTVERSION")) {
+                // Up to four parts; those left out are 0.
+                std::array<WORD, 4>& version = equalsIgnoringCase(statement.text, "FILEVERSION")
+                                                   ? fixed.fileVersion
+                                                   : fixed.productVersion;
+                version[0] = word("version part");
+                for (size_t part = 1; part < version.size() && atSymbol(','); ++part) {
+                    take();
+                    version[part] = word("version part");
+                }
+                continue;
+            }
+            const auto field = std::find_if(std::begin(fields), std::end(fields), [&](auto& f) {
+                return statement.kind == TokenKind::Name &&
+                       equalsIgnoringCase(statement.text, f.first);
+            });
+            if (field == std::end(fields))
+                fail(statement, "expected FILEVERSION, PRODUCTVERSION, FILEFLAGSMASK, FILEFLAGS, "
+                                "FILEOS, FILETYPE, FILESUBTYPE or BEGIN of the VERSIONINFO, "
+                                "found " +
+                                    shown(statement));
+            *field->second = dword(statement.text);
+        }
+        beginBlock("VERSIONINFO");
+        std::vector<VersionNode> items = versionItems("VERSIONINFO", type.line, 0);
+        script.resources.versions.push_back({id, language, encodeVersionInfo(fixed, items)});
+    }
+
+    // The BLOCKs and VALUEs up to the END of the block begun on the given line. A VALUE holds
+    // one text or 16-bit numbers.
+    std::vector<VersionNode> versionItems(const std::string& of, int beganOn, int depth) {
+        std::vector<VersionNode> items;
+        while (!endBlock(of, beganOn)) {
+            const Token& statement = peek();
+            const bool block = atKeyword("BLOCK");
+            if (!block && !atKeyword("VALUE"))
+                fail(statement,
+                     "expected BLOCK, VALUE or END in the " + of + ", found " + shown(statement));
+            take();
+            VersionNode item;
+            item.key = versionText(block ? "the BLOCK's name" : "the VALUE's name");
+            if (block) {
+                if (depth >= maxBlockDepth)
+                    fail(statement, "BLOCKs nested too deeply");
+                beginBlock("BLOCK");
+                item.children = versionItems("BLOCK", statement.line, depth + 1);
+            } else {
+                item.value = versionValue(item);
+            }
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+    std::vector<unsigned char> versionValue(VersionNode& item) {
+        expectComma("the VALUE's name");
+        if (peek().kind == TokenKind::String) {
+            std::vector<unsigned char> text = textValue(versionText("the VALUE's text"));
+            if (atSymbol(','))
+                fail(peek(), "a VALUE holds one text, or numbers");
+            return text;
+        }
+        std::vector<WORD> words{word("VALUE number")};
+        while (atSymbol(',')) {
+            take();
+            if (peek().kind == TokenKind::String)
+                fail(peek(), "a VALUE holds one text, or numbers");
+            words.push_back(word("VALUE number"));
+        }
+        item.text = false;
+        return wordsValue(words);
+    }
+
+    std::u16string versionText(const std::string& what) {
+        return platform::codepage::toUtf16(expectString(what));
     }
 
     res::DialogControl control() {

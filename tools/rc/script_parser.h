@@ -1,6 +1,7 @@
 // Reads the subset of the resource-script language that the program's script uses: LANGUAGE,
-// STRINGTABLE, MENU with POPUP and MENUITEM, ACCELERATORS, ICON and DIALOG with its standard
-// controls, and number expressions joined by | (NOT clears a style bit).
+// STRINGTABLE, MENU with POPUP and MENUITEM, ACCELERATORS, ICON, DIALOG with its standard
+// controls, VERSIONINFO with its BLOCKs and VALUEs, and number expressions joined by | (NOT
+// clears a style bit).
 #pragma once
 
 #include "platform/user/resources.h"
