@@ -35,6 +35,7 @@ japanese=(LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 zips=("$PWD"/build/windows/polmekia-*-windows-x86_64.zip)
 (cd "$work" && cmake -E tar xf "${zips[0]}")
 export POLMEKIA_WINDOWS_GAME=$work/$(basename "${zips[0]}" .zip)
+export POLMEKIA_PROGRAM_PROBE=$PWD/build/windows/polmekia-program-probe.exe
 
 # Making the prefix takes many seconds; made once here, no test waits for it.
 env -u DISPLAY "${japanese[@]}" "$WINELOADER" wineboot -i

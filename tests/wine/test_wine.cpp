@@ -1,17 +1,19 @@
 // The Windows build as a player unpacks it, under Wine with a Japanese locale: its window, its
 // title screen against the headless run's, the way into play, the exit command, the score file,
-// the text on a Western locale.
+// the text on a Western locale, and what Windows reads from the program file.
 // scripts/test-windows.sh gives each run a fresh Wine prefix and names the unpacked folder.
 #include "journeys.h"
 #include "replay_runner.h"
 #include "running_game.h"
 #include "screens.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 
 namespace e2e {
 namespace {
@@ -141,6 +143,51 @@ TEST_F(WineTest, AWesternLocaleKeepsTheJapaneseTitles) {
     bool opened =
         RunningGame::waitFor([&] { return game.x().window(aboutTitle).has_value(); }, 10s);
     EXPECT_TRUE(opened) << game.report("no window titled " + aboutTitle + " after Alt+/");
+}
+
+// What Windows itself reads from the program file in the zip: the manifest as the loader takes
+// it, the icon groups LoadIcon and Explorer choose from, the version that Explorer's Details
+// show. The probe prints one fact a line; Common Controls 6 comes in Wine's own version.
+TEST_F(WineTest, WindowsReadsTheProgramsManifestIconsAndVersion) {
+    const std::string probe = variable("POLMEKIA_PROGRAM_PROBE");
+    ASSERT_FALSE(probe.empty()) << "POLMEKIA_PROGRAM_PROBE is not set: run scripts/test-windows.sh";
+    std::string program = "Z:" + folder + "/polmekia.exe";
+    std::replace(program.begin(), program.end(), '/', '\\');
+    Launch launch;
+    launch.argv = {variable("WINELOADER"), probe, program};
+    ToolResult probed = runTool(launch);
+    ASSERT_EQ(probed.exitCode, 0) << probed.output;
+    std::string output = probed.output;
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+
+    const char* const expected[] = {
+        "supportedOS \\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\\}",
+        "setting activeCodePage ja-JP",
+        "setting gdiScaling true",
+        "assembly "
+        "Polmekia,processorArchitecture=\"amd64\",type=\"win32\",version=\"1\\.1\\.0\\.0\"",
+        "assembly Microsoft\\.Windows\\.Common-Controls,processorArchitecture=\"amd64\","
+        "publicKeyToken=\"6595b64144ccf1df\",type=\"win32\",version=\"6\\.0\\.[0-9.]+\"",
+        "icon 107 32x32x4 16x16x4 48x48x32 256x256x32",
+        "icon 108 16x16x4",
+        "version 1\\.1\\.0\\.0 1\\.1\\.0\\.0",
+        "version ProductName ポルメキア",
+        "version ProductVersion 1\\.1",
+        "version FileDescription ポルメキア",
+        "version FileVersion 1\\.1",
+        "version LegalCopyright Copyright \\(C\\) 2026 The Polmekia developers",
+        "version CompanyName The Polmekia developers",
+        "version OriginalFilename polmekia\\.exe",
+    };
+    std::istringstream lines(output);
+    std::string line;
+    for (const char* pattern : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << "the probe stopped before " << pattern << ":\n"
+                                               << output;
+        EXPECT_TRUE(std::regex_match(line, std::regex(pattern)))
+            << "\"" << line << "\" is not " << pattern;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "more than expected:\n" << output;
 }
 
 // The player's score as the headless run of the same idle game has it.
