@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 replays=${1:-20}
+scripts/install-deps.sh test
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan
