@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A newcomer's first day, measured: a fresh Debian 12 root (debootstrap --variant=minbase), this
-# tree copied in as a clone would bring it, and, as root there, the README's commands in turn:
+# A newcomer's first day, measured: a fresh Debian 12 root (debootstrap --variant=minbase) and,
+# as root there, the README's commands in turn:
+#   git installed, and this tree's HEAD cloned (from a bundle of it, for want of a server);
 #   scripts/run.sh, timed until the game's window appears on an Xvfb of ours;
 #   scripts/test.sh, twice (the first run installs the tests' packages and builds everything);
 #   the Debian package made, installed with apt, /usr/games/polmekia --version, man-db and the
@@ -58,8 +59,7 @@ deb ${mirror%/debian}/debian-security bookworm-security main
 SOURCES
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
-mkdir -p "$root/root/polmekia"
-git archive HEAD | tar -x -C "$root/root/polmekia"
+git bundle create -q "$root/root/polmekia.bundle" HEAD
 
 mkdir -p "$root/tmp/.X11-unix"
 mount -t proc proc "$root/proc"
@@ -77,11 +77,12 @@ display=:$display
 
 # Every line of a step carries the time it was printed, to tell the set-up from the build.
 stamp() { while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done; }
-# inRoot LOG COMMAND: COMMAND run by bash as root in the clone, as a fresh login has it.
+# inRoot LOG COMMAND [FOLDER]: COMMAND run by bash as root in FOLDER (the clone), as a fresh
+# login has it.
 inRoot() {
     chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         DISPLAY="$display" SDL_AUDIODRIVER=dummy LANG=C.UTF-8 TERM=dumb \
-        /bin/bash -c "cd /root/polmekia && $2" 2>&1 | stamp >"$work/$1.log"
+        /bin/bash -c "cd ${3:-/root/polmekia} && $2" 2>&1 | stamp >"$work/$1.log"
 }
 # What apt fetched and installed during a step.
 aptFigures() { cut -d' ' -f2- "$work/$1.log" | grep -E '^(Need to get|After this operation)' || true; }
@@ -98,14 +99,17 @@ waitForWindow() {
         sleep 0.2
     done
 }
-# timed STEP LOG COMMAND: runs a step to its end and prints its time.
+# timed STEP LOG COMMAND [FOLDER]: runs a step to its end and prints its time.
 timed() {
     local start=$EPOCHREALTIME
-    inRoot "$2" "$3" || fail "$1 failed" "$2"
+    inRoot "$2" "$3" "${4:-}" || fail "$1 failed" "$2"
     awk -v start="$start" -v end="$EPOCHREALTIME" -v step="$1" \
         'BEGIN { printf "%s: %.0f s\n", step, end - start }'
     aptFigures "$2"
 }
+
+timed "git installed" git 'apt update && apt install -y git' /root
+timed "the clone" clone 'git clone polmekia.bundle polmekia' /root
 
 start=$EPOCHREALTIME
 inRoot run 'exec scripts/run.sh' 2>/dev/null &
@@ -134,8 +138,8 @@ inRoot version '/usr/games/polmekia --version' || fail "/usr/games/polmekia --ve
 cut -d' ' -f2- "$work/version.log" | grep -q "^polmekia $version$" || fail "no version" version
 echo "/usr/games/polmekia --version: $(head -n 1 "$work/version.log" | cut -d' ' -f2-)"
 timed "man-db installed" man-db 'apt install -y man-db'
-inRoot manual 'man 6 polmekia' || fail "man 6 polmekia failed" manual
-grep -q 'polmekia' "$work/manual.log" || fail "the manual page is empty" manual
+inRoot manual 'man polmekia' || fail "man polmekia failed" manual
+grep -q 'POLMEKIA(6)' "$work/manual.log" || fail "no manual page polmekia(6)" manual
 
 inRoot play 'exec /usr/games/polmekia' 2>/dev/null &
 playPid=$!
