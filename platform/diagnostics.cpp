@@ -1,6 +1,7 @@
 #include "platform/diagnostics.h"
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface.h"
 #include "platform/user/cursor.h"
 
 #include <QImage>
@@ -20,19 +21,20 @@ int cursorDisplayCount() {
 }
 
 bool saveDcPng(HDC dc, const std::string& path) {
-    QImage* image = gdi::dcSurface(dc);
-    return image != nullptr && image->save(QString::fromStdString(path), "PNG");
+    gdi::Surface* surface = gdi::dcSurface(dc);
+    return surface != nullptr && surface->read().save(QString::fromStdString(path), "PNG");
 }
 
 bool saveBitmapPng(HBITMAP bitmap, const std::string& path) {
-    QImage* image = gdi::bitmapSurface(bitmap);
-    return image != nullptr && image->save(QString::fromStdString(path), "PNG");
+    gdi::Surface* surface = gdi::bitmapSurface(bitmap);
+    return surface != nullptr && surface->read().save(QString::fromStdString(path), "PNG");
 }
 
 uint64_t dcPixelHash(HDC dc) {
-    const QImage* image = gdi::dcSurface(dc);
-    if (image == nullptr)
+    gdi::Surface* surface = gdi::dcSurface(dc);
+    if (surface == nullptr)
         return 0;
+    const QImage* image = &surface->read();
     uint64_t hash = 0xcbf29ce484222325u;
     for (int y = 0; y < image->height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(y));

@@ -193,5 +193,5 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, 
     if (image.isNull())
         return nullptr;
     // Each call gets its own bitmap; it shares the cached pixels until something draws into it.
-    return addObject(Object{Bitmap{std::move(image)}});
+    return addObject(Object{Bitmap{Surface(std::move(image))}});
 }

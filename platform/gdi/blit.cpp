@@ -1,12 +1,9 @@
 // PatBlt and BitBlt: raster operations written on the pixel rows, bitwise per channel, clipped
 // to both surfaces. The main canvas goes through here every frame, so no painter is involved.
 #include "platform/core/trace.h"
-#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
-#include "platform/user/window_system.h"
-
-#include <QRegion>
+#include "platform/gdi/surface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +32,7 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
     std::optional<QRgb> pixel = patternPixel(context, rop);
     if (!pixel)
         return false;
-    QImage* surface = drawingSurfaceOf(context);
+    Surface* surface = surfaceOf(context);
     if (surface == nullptr)
         return true;
     // PatBlt takes a negative extent as reaching left or up from (x, y).
@@ -47,16 +44,15 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
         y += height;
         height = -height;
     }
-    // A window's surface is read by the backend behind the layer's back: nothing is owed there.
-    fillPixels(*surface, x, y, x + width, y + height, *pixel, context.window == nullptr);
+    // A shown surface goes to the screen after every frame: a fill put off there would only
+    // be written on the way.
+    fillPixels(*surface, x, y, x + width, y + height, *pixel, !surface->shown());
     return true;
 }
 
 template <class Combine>
-void combineRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
-                 int width, int height, Combine combine) {
-    PixelRows targetRows(target);
-    ConstPixelRows sourceRows(source);
+void combineRows(const PixelRows& targetRows, int x, int y, const ConstPixelRows& sourceRows,
+                 int sourceX, int sourceY, int width, int height, Combine combine) {
     for (int row = 0; row < height; ++row) {
         const QRgb* from = sourceRows[sourceY + row] + sourceX;
         QRgb* to = targetRows[y + row] + x;
@@ -69,13 +65,13 @@ bool usesSource(DWORD rop) {
     return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT;
 }
 
-// Rows equal to their source are left alone, and those that differ are added to `changed`:
-// copying a frame onto a window's surface then costs, on the way to the screen, only what the
+// Rows equal to their source are left alone, and only those that differ count as changed:
+// copying a frame onto a shown surface then costs, on the way to the screen, only what the
 // frame changed. Where both surfaces are known to hold one colour but for a span of each row,
 // only those spans are compared: a row drawn on neither here nor there is not even read.
-void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sourceX, int sourceY,
-                     int width, int height, QRegion& changed) {
-    DrawnRows written(target);
+void copyChangedRows(Surface& target, int x, int y, Surface& source, int sourceX, int sourceY,
+                     int width, int height) {
+    SurfaceWrite written(target);
     KnownRows from(source);
     bool known = from.known() && written.knownAgainst(from.colour());
     if (from.known() && !known)
@@ -84,8 +80,8 @@ void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sou
         written.cover(x, y, x + width, y + height);
     bool wholeRows = x == 0 && width == target.width();
     int shift = x - sourceX;
-    PixelRows targetRows(target);
-    ConstPixelRows sourceRows(source);
+    PixelRows targetRows = written.rows();
+    ConstPixelRows sourceRows(source.read());
     int runStart = -1;
     for (int row = 0; row <= height; ++row) {
         bool differs = false;
@@ -118,16 +114,15 @@ void copyChangedRows(QImage& target, int x, int y, const QImage& source, int sou
         if (differs && runStart < 0)
             runStart = row;
         if (!differs && runStart >= 0) {
-            changed += QRect(x, y + runStart, width, row - runStart);
+            written.changed(x, y + runStart, x + width, y + row);
             runStart = -1;
         }
     }
 }
 
-// A null `changed` for a memory surface: nobody asks what changed on it.
-void sourceBlit(QImage& target, long long x, long long y, long long width, long long height,
-                const QImage& sourceSurface, long long sourceX, long long sourceY, DWORD rop,
-                QRegion* changed) {
+// The source is settled: it may be the target.
+void sourceBlit(Surface& target, long long x, long long y, long long width, long long height,
+                Surface& sourceSurface, long long sourceX, long long sourceY, DWORD rop) {
     // Clip to both surfaces; pixels whose source lies outside its surface are left alone.
     long long shiftX = std::max({0LL, -x, -sourceX});
     long long shiftY = std::max({0LL, -y, -sourceY});
@@ -139,41 +134,40 @@ void sourceBlit(QImage& target, long long x, long long y, long long width, long 
         return;
     int tx = static_cast<int>(x), ty = static_cast<int>(y), sx = static_cast<int>(sourceX);
     int sy = static_cast<int>(sourceY), w = static_cast<int>(width), h = static_cast<int>(height);
-    if (changed != nullptr && rop == SRCCOPY && &sourceSurface != &target) {
-        copyChangedRows(target, tx, ty, sourceSurface, sx, sy, w, h, *changed);
+    bool self = &sourceSurface == &target;
+    if (target.shown() && rop == SRCCOPY && !self) {
+        copyChangedRows(target, tx, ty, sourceSurface, sx, sy, w, h);
         return;
     }
-    DrawnRows written(target);
+    SurfaceWrite written(target);
     written.cover(x, y, x + width, y + height);
     // Writing detaches the target from any image it shares pixels with, before reading.
-    target.bits();
+    PixelRows targetRows = written.rows();
     QImage copy;
-    const QImage* source = &sourceSurface;
-    if (&sourceSurface == &target) {
-        copy = sourceSurface.copy(static_cast<int>(sourceX), static_cast<int>(sourceY),
-                                  static_cast<int>(width), static_cast<int>(height));
+    const QImage* source = &sourceSurface.read();
+    if (self) {
+        copy = source->copy(sx, sy, w, h);
         source = &copy;
         sx = sy = 0;
     }
-    if (changed != nullptr)
-        *changed += QRect(tx, ty, w, h);
+    ConstPixelRows sourceRows(*source);
     switch (rop) {
-    case SRCCOPY: {
-        PixelRows targetRows(target);
-        ConstPixelRows sourceRows(*source);
+    case SRCCOPY:
         for (int row = 0; row < h; ++row)
             std::memcpy(targetRows[ty + row] + tx, sourceRows[sy + row] + sx,
                         static_cast<size_t>(w) * sizeof(QRgb));
         break;
-    }
     case SRCPAINT:
-        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d | s; });
+        combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
+                    [](QRgb d, QRgb s) { return d | s; });
         break;
     case SRCAND:
-        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d & s; });
+        combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
+                    [](QRgb d, QRgb s) { return d & s; });
         break;
     default: // SRCINVERT; XOR clears the alpha byte, which combineRows sets again
-        combineRows(target, tx, ty, *source, sx, sy, w, h, [](QRgb d, QRgb s) { return d ^ s; });
+        combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
+                    [](QRgb d, QRgb s) { return d ^ s; });
         break;
     }
 }
@@ -202,18 +196,12 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int 
     DeviceContext* sourceContext = findDc(source);
     if (sourceContext == nullptr || !usesSource(rop))
         return FALSE;
-    // The source settled first: it may be the target.
-    QImage* sourceSurface = surfaceOf(*sourceContext);
-    QImage* target = drawingSurfaceOf(*context);
+    Surface* sourceSurface = surfaceOf(*sourceContext);
+    Surface* target = surfaceOf(*context);
     if (target == nullptr || sourceSurface == nullptr)
         return TRUE;
-    if (context->window == nullptr) {
-        sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop, nullptr);
-        return TRUE;
-    }
-    QRegion changed;
-    qint64 keyBefore = target->cacheKey();
-    sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop, &changed);
-    user::clientCopied(context->window, changed, keyBefore);
+    // The source settled first: it may be the target.
+    sourceSurface->read();
+    sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop);
     return TRUE;
 }

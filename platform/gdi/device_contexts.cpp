@@ -5,7 +5,6 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
-#include "platform/user/window_system.h"
 
 #include <string>
 #include <unordered_map>
@@ -17,9 +16,10 @@ namespace {
 
 std::unordered_map<uintptr_t, DeviceContext> contexts;
 
-HDC addContext(HWND window) {
+HDC addContext(HWND window, Surface* client) {
     DeviceContext context;
     context.window = window;
+    context.client = client;
     for (Kind kind : {Kind::Pen, Kind::Brush, Kind::Font, Kind::Bitmap}) {
         if (kind == Kind::Bitmap && window != nullptr)
             continue;
@@ -42,11 +42,6 @@ void removeContext(HDC dc) {
     contexts.erase(found);
 }
 
-bool isWindowDc(HDC dc) {
-    DeviceContext* context = findDc(dc);
-    return context != nullptr && context->window != nullptr;
-}
-
 } // namespace
 
 DeviceContext* findDc(HDC dc) {
@@ -54,32 +49,26 @@ DeviceContext* findDc(HDC dc) {
     return found == contexts.end() ? nullptr : &found->second;
 }
 
-QImage* surfaceOf(const DeviceContext& context) {
+Surface* surfaceOf(const DeviceContext& context) {
     if (context.window != nullptr)
-        return user::clientSurface(context.window);
+        return context.client->isNull() ? nullptr : context.client;
     return bitmapSurface(static_cast<HBITMAP>(context.selected[static_cast<size_t>(Kind::Bitmap)]));
 }
 
-QImage* drawingSurfaceOf(const DeviceContext& context) {
-    if (context.window != nullptr)
-        return user::clientSurface(context.window);
-    return bitmapPixels(static_cast<HBITMAP>(context.selected[static_cast<size_t>(Kind::Bitmap)]));
-}
-
-QImage* dcSurface(HDC dc) {
+Surface* dcSurface(HDC dc) {
     DeviceContext* context = findDc(dc);
     return context == nullptr ? nullptr : surfaceOf(*context);
 }
 
-// There is no screen context: only windows with a client area get one.
-HDC createWindowDc(HWND window) {
-    if (window == nullptr || user::clientSurface(window) == nullptr)
+HDC createWindowDc(HWND window, Surface& client) {
+    if (window == nullptr || client.isNull())
         return nullptr;
-    return addContext(window);
+    return addContext(window, &client);
 }
 
-bool releaseWindowDc(HDC dc) {
-    if (!isWindowDc(dc))
+bool releaseWindowDc(HWND window, HDC dc) {
+    DeviceContext* context = findDc(dc);
+    if (context == nullptr || context->window == nullptr || context->window != window)
         return false;
     removeContext(dc);
     return true;
@@ -113,7 +102,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     // Every surface here has the one colour format, so any valid context (or none) will do.
     if (dc != nullptr && findDc(dc) == nullptr)
         return nullptr;
-    return addContext(nullptr);
+    return addContext(nullptr, nullptr);
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {
@@ -124,20 +113,6 @@ BOOL WINAPI DeleteDC(HDC dc) {
         return FALSE;
     removeContext(dc);
     return TRUE;
-}
-
-HDC WINAPI GetDC(HWND window) {
-    trace::call("GetDC", window);
-    return createWindowDc(window);
-}
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    trace::call("ReleaseDC", window, dc);
-    DeviceContext* context = findDc(dc);
-    if (context == nullptr || context->window == nullptr || context->window != window)
-        return 0;
-    removeContext(dc);
-    return 1;
 }
 
 int WINAPI SetBkMode(HDC dc, int mode) {
@@ -173,8 +148,11 @@ BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     trace::call("GetPixel", dc, x, y);
-    QImage* surface = dcSurface(dc);
-    if (surface == nullptr || !surface->valid(x, y))
+    Surface* surface = dcSurface(dc);
+    if (surface == nullptr)
         return CLR_INVALID;
-    return toColorref(reinterpret_cast<const QRgb*>(surface->constScanLine(y))[x]);
+    const QImage& pixels = surface->read();
+    if (!pixels.valid(x, y))
+        return CLR_INVALID;
+    return toColorref(reinterpret_cast<const QRgb*>(pixels.constScanLine(y))[x]);
 }

@@ -1,28 +1,28 @@
-// What the rest of the layer needs from GDI: window contexts for USER, pixels for backends
-// and tests.
+// What the rest of the layer needs from GDI: window contexts for USER, surfaces for tests.
 #pragma once
 
 #include "platform/win32.h"
 
 #include <cstddef>
 
-class QImage;
-
 namespace platform::gdi {
 
-// A context that draws on the window's client surface (GetDC, BeginPaint).
-HDC createWindowDc(HWND window);
-// Frees a window context; false for any other handle.
-bool releaseWindowDc(HDC dc);
+class Surface;
+
+// A context that draws on a window's client surface, which USER owns (GetDC, BeginPaint);
+// null for a surface without pixels.
+HDC createWindowDc(HWND window, Surface& client);
+// Frees a context of the window; false for any other handle.
+bool releaseWindowDc(HWND window, HDC dc);
 // Frees every context of a window that is being destroyed.
 void windowDestroyed(HWND window);
 
 // Fills a rectangle of a context's surface with a colour (background erase).
 void fillRect(HDC dc, const RECT& rect, COLORREF colour);
 
-// The pixels a context draws on: its selected bitmap, or its window's client surface.
-QImage* dcSurface(HDC dc);
-QImage* bitmapSurface(HBITMAP bitmap);
+// The surface a context draws on: its selected bitmap's, or its window's client surface.
+Surface* dcSurface(HDC dc);
+Surface* bitmapSurface(HBITMAP bitmap);
 
 size_t liveObjectCount();
 size_t liveDcCount();

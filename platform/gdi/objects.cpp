@@ -1,12 +1,12 @@
 // GDI objects: creation, selection into contexts and lifetime.
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
-#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/records.h"
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace platform::gdi {
 
@@ -22,7 +22,7 @@ constexpr size_t faceNameMax = 31; // LF_FACESIZE less the terminating zero
 const std::array<HGDIOBJ, kindCount>& stockObjects() {
     static const std::array<HGDIOBJ, kindCount> handles = [] {
         auto make = [](auto record) {
-            Object object{record};
+            Object object{std::move(record)};
             object.stock = true;
             ++stockCount;
             return addObject(std::move(object));
@@ -31,11 +31,9 @@ const std::array<HGDIOBJ, kindCount>& stockObjects() {
         // A Japanese system's default font: code page 932 text draws without a font selected.
         systemFont.height = 16;
         systemFont.charSet = SHIFTJIS_CHARSET;
-        QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(Qt::black);
         return std::array<HGDIOBJ, kindCount>{make(Pen{PS_SOLID, 1, 0x000000}),
                                               make(Brush{0xFFFFFF}), make(systemFont),
-                                              make(Bitmap{pixel})};
+                                              make(Bitmap{Surface(1, 1, 0xFF000000u)})};
     }();
     return handles;
 }
@@ -70,18 +68,11 @@ void releaseObject(HGDIOBJ handle) {
         objects.erase(handleId(handle));
 }
 
-QImage* bitmapPixels(HBITMAP bitmap) {
+Surface* bitmapSurface(HBITMAP bitmap) {
     Object* object = findObject(bitmap);
     if (object == nullptr || object->kind() != Kind::Bitmap)
         return nullptr;
-    return &std::get<Bitmap>(object->value).image;
-}
-
-QImage* bitmapSurface(HBITMAP bitmap) {
-    QImage* image = bitmapPixels(bitmap);
-    if (image != nullptr)
-        settle(*image);
-    return image;
+    return &std::get<Bitmap>(object->value).surface;
 }
 
 size_t liveObjectCount() {
@@ -107,11 +98,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
         width = height = 1;
     if (static_cast<long long>(width) * height > maxBitmapPixels)
         return nullptr;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
+    Surface surface(width, height, 0xFF000000u);
+    if (surface.isNull())
         return nullptr;
-    image.fill(Qt::black);
-    return static_cast<HBITMAP>(addObject(Object{Bitmap{std::move(image)}}));
+    return static_cast<HBITMAP>(addObject(Object{Bitmap{std::move(surface)}}));
 }
 
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {

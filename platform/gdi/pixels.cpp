@@ -1,7 +1,5 @@
 #include "platform/gdi/pixels.h"
 
-#include "platform/gdi/drawn_rows.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -19,9 +17,8 @@ void fillRow(QRgb* row, size_t count, QRgb pixel) {
     }
 }
 
-void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pixel) {
+void fillRows(const PixelRows& rows, int left, int top, int right, int bottom, QRgb pixel) {
     auto count = static_cast<size_t>(right - left);
-    PixelRows rows(surface);
     auto rowAt = [&](int y) { return rows[y] + left; };
     if (count <= 16) { // columns and short runs: stores beat copies
         for (int y = top; y < bottom; ++y)
@@ -34,7 +31,7 @@ void fillRows(QImage& surface, int left, int top, int right, int bottom, QRgb pi
         std::memcpy(rowAt(y), first, count * sizeof(QRgb));
 }
 
-void fillPixels(QImage& surface, long long left, long long top, long long right, long long bottom,
+void fillPixels(Surface& surface, long long left, long long top, long long right, long long bottom,
                 QRgb pixel, bool defer) {
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
@@ -46,11 +43,11 @@ void fillPixels(QImage& surface, long long left, long long top, long long right,
         fillWhole(surface, pixel, defer);
         return;
     }
-    DrawnRows drawn(surface);
+    SurfaceWrite drawn(surface);
     if (drawn.fillLater(left, top, right, bottom, pixel))
         return;
     drawn.coverByFill(left, top, right, bottom);
-    fillRows(surface, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+    fillRows(drawn.rows(), static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
              static_cast<int>(bottom), pixel);
 }
 

@@ -2,9 +2,9 @@
 // tables by handle so that a stale or foreign handle is found missing, never dereferenced.
 #pragma once
 
+#include "platform/gdi/surface.h"
 #include "platform/win32.h"
 
-#include <QImage>
 #include <array>
 #include <string>
 #include <variant>
@@ -44,7 +44,7 @@ struct Font {
 
 // Always Format_RGB32; monochrome bitmaps are not needed by the game and do not exist here.
 struct Bitmap {
-    QImage image;
+    Surface surface;
 };
 
 // The order of the alternatives indexes a context's selected objects.
@@ -61,7 +61,8 @@ struct Object {
 };
 
 struct DeviceContext {
-    HWND window = nullptr; // null: a memory context
+    HWND window = nullptr;     // null: a memory context
+    Surface* client = nullptr; // a window context's: the window's client surface, USER's own
     std::array<HGDIOBJ, kindCount> selected{};
     COLORREF textColour = 0x000000;
     COLORREF backgroundColour = 0xFFFFFF;
@@ -75,18 +76,16 @@ HGDIOBJ addObject(Object object);
 Object* findObject(HGDIOBJ handle);
 // The default a new context starts with, of each kind but bitmaps for window contexts.
 HGDIOBJ stockObject(Kind kind);
-// A bitmap's pixels as they are, maybe owing a fill (drawn_rows.h); null for other handles.
-QImage* bitmapPixels(HBITMAP bitmap);
+// A bitmap's surface; null for other handles.
+Surface* bitmapSurface(HBITMAP bitmap);
 // Counts a context's hold on an object, or ends it (freeing a deleted object no longer held).
 void holdObject(HGDIOBJ handle);
 void releaseObject(HGDIOBJ handle);
 
 // ---- device_contexts.cpp ----
 DeviceContext* findDc(HDC dc);
-// The pixels a context draws on; null for a window without a client area.
-QImage* surfaceOf(const DeviceContext& context);
-// The same for a write bracketed by a DrawnRows, which settles only the rows it draws on.
-QImage* drawingSurfaceOf(const DeviceContext& context);
+// The surface a context draws on: its selected bitmap's, or its window's client surface.
+Surface* surfaceOf(const DeviceContext& context);
 
 // The selected object of a kind; a context always has one, alive while selected.
 template <class Record> const Record& selected(const DeviceContext& context, Kind kind) {

@@ -1,10 +1,10 @@
 // Rectangle, Ellipse and LineTo with Win32's pixel conventions: the right and bottom edges of a
 // figure and the end point of a line are left out.
 #include "platform/core/trace.h"
-#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
+#include "platform/gdi/surface.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -50,13 +50,14 @@ void fitInsideFrame(const Pen& pen, long long& left, long long& top, long long& 
     bottom = std::max(bottom - after, top + 1);
 }
 
-void plot(QImage& surface, long long x, long long y, QRgb pixel) {
-    if (x >= 0 && y >= 0 && x < surface.width() && y < surface.height())
-        reinterpret_cast<QRgb*>(surface.scanLine(static_cast<int>(y)))[x] = pixel;
+void plot(const SurfaceWrite& written, const PixelRows& rows, long long x, long long y,
+          QRgb pixel) {
+    if (x >= 0 && y >= 0 && x < written.width() && y < written.height())
+        rows[y][x] = pixel;
 }
 
 // A one-pixel line from its start up to, not including, its end.
-void drawThinLine(QImage& surface, POINT from, POINT to, QRgb pixel) {
+void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
     long long x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     if (y0 == y1) {
         if (x0 < x1)
@@ -77,8 +78,8 @@ void drawThinLine(QImage& surface, POINT from, POINT to, QRgb pixel) {
     if (steps > steppedLineLimit) {
         if (!withinQtLimits(x0, y0, x1, y1))
             return;
-        settle(surface);
-        QPainter painter(&surface);
+        SurfaceWrite written(surface);
+        QPainter painter(&written.anywhere());
         QPen pen{QColor::fromRgb(pixel), 1};
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
@@ -87,10 +88,11 @@ void drawThinLine(QImage& surface, POINT from, POINT to, QRgb pixel) {
     }
     long long stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
     long long error = dx + dy;
-    DrawnRows written(surface);
+    SurfaceWrite written(surface);
     written.cover(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    PixelRows rows = written.rows();
     for (long long i = 0; i < steps; ++i) {
-        plot(surface, x0, y0, pixel);
+        plot(written, rows, x0, y0, pixel);
         long long twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -140,7 +142,7 @@ struct EllipseShape {
 };
 
 // Only the rows on the surface are visited, whatever the figure's size.
-void fillEllipse(QImage& surface, const EllipseShape& shape, QRgb pixel) {
+void fillEllipse(Surface& surface, const EllipseShape& shape, QRgb pixel) {
     long long to = std::min<long long>(shape.bottom, surface.height());
     for (long long y = std::max(shape.top, 0LL); y < to; ++y) {
         EllipseShape::Span span = shape.row(y);
@@ -149,7 +151,7 @@ void fillEllipse(QImage& surface, const EllipseShape& shape, QRgb pixel) {
 }
 
 // A one-pixel outline: the figure's pixels with a neighbour above, below or beside outside it.
-void outlineEllipse(QImage& surface, const EllipseShape& shape, QRgb line, QRgb fill) {
+void outlineEllipse(Surface& surface, const EllipseShape& shape, QRgb line, QRgb fill) {
     long long y = std::max(shape.top, 0LL);
     long long to = std::min<long long>(shape.bottom, surface.height());
     EllipseShape::Span above = shape.row(y - 1), span = shape.row(y);
@@ -172,7 +174,7 @@ void outlineEllipse(QImage& surface, const EllipseShape& shape, QRgb line, QRgb 
 } // namespace
 
 void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
-    QImage* surface = dcSurface(dc);
+    Surface* surface = dcSurface(dc);
     if (surface != nullptr)
         fillPixels(*surface, rect.left, rect.top, rect.right, rect.bottom, toPixel(colour));
 }
@@ -187,7 +189,7 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr)
         return FALSE;
-    QImage* surface = drawingSurfaceOf(*context);
+    Surface* surface = surfaceOf(*context);
     long long l = left, t = top, r = right, b = bottom;
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
@@ -216,7 +218,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr)
         return FALSE;
-    QImage* surface = drawingSurfaceOf(*context);
+    Surface* surface = surfaceOf(*context);
     long long l = left, t = top, r = right, b = bottom;
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
@@ -247,7 +249,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     POINT from = context->position;
     POINT to{x, y};
     context->position = to;
-    QImage* surface = drawingSurfaceOf(*context);
+    Surface* surface = surfaceOf(*context);
     const Pen& pen = selectedPen(*context);
     if (surface == nullptr || pen.style == PS_NULL || (from.x == to.x && from.y == to.y))
         return TRUE;
@@ -259,8 +261,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!withinQtLimits(from.x, from.y, to.x, to.y))
         return TRUE;
     // Wide pens are geometric, whose ends Win32 rounds.
-    settle(*surface);
-    QPainter painter(surface);
+    SurfaceWrite written(*surface);
+    QPainter painter(&written.anywhere());
     QPen wide{QColor::fromRgb(pixel), static_cast<qreal>(pen.width)};
     wide.setCapStyle(Qt::RoundCap);
     painter.setPen(wide);

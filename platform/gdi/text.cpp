@@ -1,9 +1,9 @@
 // TextOutA: code page 932 bytes drawn with the selected font, (x, y) the cell's top-left.
 #include "platform/core/trace.h"
-#include "platform/gdi/drawn_rows.h"
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/records.h"
+#include "platform/gdi/surface.h"
 #include "platform/gdi/text_runs.h"
 
 #include <QPainter>
@@ -15,23 +15,23 @@ namespace platform::gdi {
 namespace {
 
 // Text the runs cannot stand for goes to Qt on the surface itself.
-void drawStraight(const DeviceContext& context, QImage& surface, int x, int y,
+void drawStraight(const DeviceContext& context, Surface& surface, int x, int y,
                   const std::string& bytes) {
     const MappedFont& mapped = mapFont(selectedFont(context));
     if (context.backgroundMode == OPAQUE)
         fillPixels(surface, x, y, static_cast<long long>(x) + textAdvance(mapped, bytes),
                    static_cast<long long>(y) + mapped.cellHeight,
                    toPixel(context.backgroundColour));
-    settle(surface);
-    QPainter painter(&surface);
+    SurfaceWrite written(surface);
+    QPainter painter(&written.anywhere());
     painter.setPen(QColor::fromRgb(toPixel(context.textColour)));
     drawText(painter, mapped, x, y, bytes);
 }
 
 // The runs clipped to the surface, written in the text colour.
-void stampRuns(QImage& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
-    DrawnRows written(surface);
-    PixelRows rows(surface);
+void stampRuns(Surface& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
+    SurfaceWrite written(surface);
+    PixelRows rows = written.rows();
     long long width = surface.width(), height = surface.height();
     for (const TextRun& run : drawn.runs) {
         long long row = static_cast<long long>(y) + run.y;
@@ -59,7 +59,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     DeviceContext* context = findDc(dc);
     if (context == nullptr || length < 0 || (text == nullptr && length > 0))
         return FALSE;
-    QImage* surface = drawingSurfaceOf(*context);
+    Surface* surface = surfaceOf(*context);
     if (surface == nullptr || length == 0)
         return TRUE;
     std::string bytes(text, static_cast<size_t>(length));

@@ -2,6 +2,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
+#include "platform/gdi/surface.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
 #include "platform/user/resources.h"
@@ -91,8 +92,9 @@ class HeadlessBackend : public EmptyBackend {
     }
 
     bool saveShot(HWND window, const Command& command) {
-        QImage* surface = user::clientSurface(window);
-        if (surface == nullptr || !surface->save(QString::fromStdString(command.text), "PNG"))
+        gdi::Surface* surface = user::clientSurface(window);
+        if (surface == nullptr ||
+            !surface->read().save(QString::fromStdString(command.text), "PNG"))
             failAt(command, "cannot write " + command.text);
         return false;
     }

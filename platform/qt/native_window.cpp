@@ -3,6 +3,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/win32_facts.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/surface.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/key_codes.h"
@@ -57,8 +58,16 @@ QPaintEngine* ClientView::paintEngine() const {
     return presenter != nullptr ? nullptr : QWidget::paintEngine();
 }
 
+QRegion ClientView::takeChanges() {
+    QRegion changes;
+    if (gdi::Surface* surface = user::clientSurface(top->handle()))
+        for (const RECT& part : surface->takeChanges())
+            changes += QRect(part.left, part.top, part.right - part.left, part.bottom - part.top);
+    return changes;
+}
+
 void ClientView::showChanges() {
-    QRegion changes = user::takeClientChanges(top->handle());
+    QRegion changes = takeChanges();
     stale += changes;
     if (!changes.isEmpty())
         update(changes);
@@ -69,7 +78,7 @@ const QImage* ClientView::enlarged(const QImage& surface) {
     auto whole = static_cast<int>(ratio);
     if (whole != ratio || whole < 2 || whole > 3)
         return nullptr;
-    stale += user::takeClientChanges(top->handle());
+    stale += takeChanges();
     if (blocks.size() != surface.size() * whole) {
         blocks = QImage(surface.size() * whole, QImage::Format_RGB32);
         blocks.setDevicePixelRatio(whole);
@@ -94,9 +103,9 @@ const QImage* ClientView::enlarged(const QImage& surface) {
 
 void ClientView::paintEvent(QPaintEvent* event) {
     if (presenter != nullptr) {
-        stale += user::takeClientChanges(top->handle());
-        const QImage* surface = user::clientSurface(top->handle());
-        if (surface != nullptr && !presenter->upload(*surface, stale)) {
+        stale += takeChanges();
+        gdi::Surface* client = user::clientSurface(top->handle());
+        if (client != nullptr && !presenter->upload(client->read(), stale)) {
             // The server shares no memory with us after all: Qt paints from now on.
             presenter.reset();
             setAttribute(Qt::WA_PaintOnScreen, false);
@@ -112,7 +121,8 @@ void ClientView::paintEvent(QPaintEvent* event) {
     // On a screen of a fractional ratio Qt scales; the pixels grow as blocks, never blurred.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     QRegion beyond = event->region();
-    if (const QImage* surface = user::clientSurface(top->handle())) {
+    if (gdi::Surface* client = user::clientSurface(top->handle())) {
+        const QImage* surface = &client->read();
         const QImage* shown = enlarged(*surface);
         int scale = shown == nullptr ? 1 : static_cast<int>(shown->devicePixelRatio());
         for (const QRect& part : event->region() & surface->rect()) {

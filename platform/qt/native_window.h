@@ -51,6 +51,8 @@ class ClientView : public QWidget {
 
   private:
     void postMouse(UINT message, WPARAM keys, const QMouseEvent& event);
+    // What changed on the client surface since this was last asked.
+    QRegion takeChanges();
     // The enlarged surface, brought up to date; null when the ratio is 1 or not whole.
     const QImage* enlarged(const QImage& surface);
 

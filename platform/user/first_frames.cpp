@@ -26,7 +26,7 @@ void logFirstFrames(Window& window) {
                        std::to_string(window.framesLogged) + ".png";
     // Written aside and renamed, so that a reader never finds half a file.
     std::string partial = path + ".part";
-    if (window.client.save(QString::fromStdString(partial), "PNG"))
+    if (window.client.read().save(QString::fromStdString(partial), "PNG"))
         std::rename(partial.c_str(), path.c_str());
 }
 

@@ -15,7 +15,7 @@ HDC beginPaint(HWND handle, PAINTSTRUCT* paint) {
         return nullptr;
     std::memset(paint, 0, sizeof *paint);
     // XXX: the context is not clipped to the update region; every window here repaints whole.
-    HDC dc = gdi::createWindowDc(handle);
+    HDC dc = gdi::createWindowDc(handle, window->client);
     paint->hdc = dc;
     paint->rcPaint = window->updateRect;
     bool erase = window->erasePending;
@@ -29,7 +29,7 @@ HDC beginPaint(HWND handle, PAINTSTRUCT* paint) {
 
 void endPaint(HWND handle, const PAINTSTRUCT* paint) {
     if (paint != nullptr)
-        gdi::releaseWindowDc(paint->hdc);
+        gdi::releaseWindowDc(handle, paint->hdc);
     if (Window* window = findWindow(handle)) {
         backend().presentWindow(handle);
         logFirstFrames(*window);
@@ -63,4 +63,16 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
     trace::call("EndPaint", window);
     endPaint(window, paint);
     return TRUE;
+}
+
+// There is no screen context: only windows with a client area get one.
+HDC WINAPI GetDC(HWND handle) {
+    trace::call("GetDC", handle);
+    Window* window = findWindow(handle);
+    return window == nullptr ? nullptr : gdi::createWindowDc(handle, window->client);
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+    trace::call("ReleaseDC", window, dc);
+    return gdi::releaseWindowDc(window, dc) ? 1 : 0;
 }

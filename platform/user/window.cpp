@@ -85,10 +85,8 @@ Window* addWindow(const WindowClass* windowClass, DWORD style, HWND owner, RECT 
         std::max<int>(0, outer.right - outer.left - window->insets.left - window->insets.right);
     int height =
         std::max<int>(0, outer.bottom - outer.top - window->insets.top - window->insets.bottom);
-    if (width > 0 && height > 0) {
-        window->client = QImage(width, height, QImage::Format_RGB32);
-        window->client.fill(Qt::white);
-    }
+    if (width > 0 && height > 0)
+        window->client = gdi::Surface(width, height, 0xFFFFFFFFu, gdi::Surface::Use::Shown);
     Window* record = window.get();
     windows.emplace(handleId(record->handle), std::move(window));
     if (!isDialog && owner == nullptr && firstMainWindow == nullptr)
@@ -166,31 +164,9 @@ void invalidate(Window& window, bool erase) {
 
 // ---- window_system.h ----
 
-QImage* clientSurface(HWND handle) {
+gdi::Surface* clientSurface(HWND handle) {
     Window* window = findWindow(handle);
     return window == nullptr || window->client.isNull() ? nullptr : &window->client;
-}
-
-void clientCopied(HWND handle, const QRegion& changed, int64_t keyBefore) {
-    Window* window = findWindow(handle);
-    if (window == nullptr)
-        return;
-    if (keyBefore != window->changesKey)
-        window->clientChanges = QRegion(window->client.rect());
-    window->clientChanges += changed;
-    window->changesKey = window->client.cacheKey();
-}
-
-QRegion takeClientChanges(HWND handle) {
-    Window* window = findWindow(handle);
-    if (window == nullptr)
-        return {};
-    QRegion changes = window->client.cacheKey() == window->changesKey
-                          ? window->clientChanges
-                          : QRegion(window->client.rect());
-    window->clientChanges = {};
-    window->changesKey = window->client.cacheKey();
-    return changes;
 }
 
 void clientMoved(HWND handle, POINT origin) {
@@ -204,13 +180,16 @@ void clientResized(HWND handle, int width, int height) {
         return;
     if (window->client.width() == width && window->client.height() == height)
         return;
-    QImage resized(width, height, QImage::Format_RGB32);
-    resized.fill(Qt::white);
-    if (!window->client.isNull())
-        for (int y = 0; y < std::min(height, window->client.height()); ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(window->client.constScanLine(y)),
-                        std::min(width, window->client.width()),
-                        reinterpret_cast<QRgb*>(resized.scanLine(y)));
+    gdi::Surface resized(width, height, 0xFFFFFFFFu, gdi::Surface::Use::Shown);
+    if (!window->client.isNull()) {
+        const QImage& kept = window->client.read();
+        gdi::SurfaceWrite written(resized);
+        int keptWidth = std::min(width, kept.width()), keptHeight = std::min(height, kept.height());
+        written.cover(0, 0, keptWidth, keptHeight);
+        gdi::PixelRows rows = written.rows();
+        for (int y = 0; y < keptHeight; ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(kept.constScanLine(y)), keptWidth, rows[y]);
+    }
     window->client = std::move(resized);
     invalidate(*window, true);
     sendMessage(handle, WM_SIZE, 0, makeLParam(width, height));

@@ -3,10 +3,9 @@
 
 #include "platform/win32.h"
 
+#include "platform/gdi/surface.h"
 #include "platform/user/frame_metrics.h"
 
-#include <QImage>
-#include <QRegion>
 #include <string>
 #include <vector>
 
@@ -39,10 +38,8 @@ struct Window {
     bool enabled = true;
     bool hasMenu = false;
     FrameInsets insets{};
-    POINT clientOrigin{};  // screen pixels
-    QImage client;         // the client area's pixels, as last painted
-    QRegion clientChanges; // since the backend last took them, when client's key is changesKey
-    qint64 changesKey = 0;
+    POINT clientOrigin{}; // screen pixels
+    gdi::Surface client;  // the client area's pixels, as last painted
     bool updatePending = false;
     bool erasePending = false;
     RECT updateRect{};

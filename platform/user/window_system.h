@@ -5,19 +5,15 @@
 
 #include <cstdint>
 
-class QImage;
-class QRegion;
+namespace platform::gdi {
+class Surface;
+}
 
 namespace platform::user {
 
-// The pixels of a window's client area; null for an unknown window.
-QImage* clientSurface(HWND window);
-
-// The part of the client surface that a copy onto it changed, `keyBefore` being the surface's
-// cache key before the copy. Any other write to the surface makes the change the whole of it.
-void clientCopied(HWND window, const QRegion& changed, int64_t keyBefore);
-// What changed on the client surface since the last call: what the backend has to show anew.
-QRegion takeClientChanges(HWND window);
+// The pixels of a window's client area, and what changed there since the backend last showed
+// it (`Surface::takeChanges`); null for an unknown window or one without a client area.
+gdi::Surface* clientSurface(HWND window);
 
 // Input from the backend. Messages to a disabled window are dropped, as on Win32; a mouse
 // move replaces one still queued for the same window.

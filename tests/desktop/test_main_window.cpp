@@ -1,6 +1,7 @@
 #include "desktop_fixture.h"
 
 #include "platform/core/win32_facts.h"
+#include "platform/gdi/surface.h"
 #include "platform/user/window_system.h"
 
 #include <QAction>
@@ -63,7 +64,8 @@ TEST_F(MainWindow, WindowIconComesFromTheClassIcon) {
 TEST_F(MainWindow, ResizingShowsMoreOrLessOfTheSameDrawingAndTheWindowColourBeyond) {
     // What the game's paint does: a fixed area of its canvas, whatever the client size.
     onPaint = [](HWND painted) {
-        QPainter(platform::user::clientSurface(painted)).fillRect(0, 0, 534, 541, Qt::blue);
+        platform::gdi::SurfaceWrite written(*platform::user::clientSurface(painted));
+        QPainter(&written.anywhere()).fillRect(0, 0, 534, 541, Qt::blue);
     };
     struct Case {
         QSize client;
@@ -90,7 +92,8 @@ TEST_F(MainWindow, ResizingShowsMoreOrLessOfTheSameDrawingAndTheWindowColourBeyo
 }
 
 TEST_F(MainWindow, ScaledScreenEnlargesPixelsWithoutBlending) {
-    QImage* surface = platform::user::clientSurface(window);
+    platform::gdi::SurfaceWrite written(*platform::user::clientSurface(window));
+    QImage* surface = &written.anywhere();
     for (int y = 0; y < surface->height(); ++y)
         for (int x = 0; x < surface->width(); ++x)
             surface->setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);

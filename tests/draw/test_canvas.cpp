@@ -609,19 +609,19 @@ class CanvasOnAWindow : public CanvasTest {
         ASSERT_NE(window, nullptr);
         client = platform::user::clientSurface(window);
         ASSERT_NE(client, nullptr);
-        client->fill(Qt::white);
+        platform::gdi::SurfaceWrite(*client).anywhere().fill(Qt::white);
     }
     void TearDown() override {
         DestroyWindow(window);
         CanvasTest::TearDown();
     }
     COLORREF clientPixel(int x, int y) {
-        QRgb rgb = client->pixel(x, y);
+        QRgb rgb = client->read().pixel(x, y);
         return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
     }
 
     HWND window = nullptr;
-    QImage* client = nullptr;
+    platform::gdi::Surface* client = nullptr;
 };
 
 TEST_F(CanvasOnAWindow, PresentCopiesTheWholeSurfaceClippedToTheClientArea) {

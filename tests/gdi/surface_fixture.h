@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/diagnostics.h"
+#include "platform/gdi/surface.h"
 #include "platform/win32.h"
 
 #include <QImage>
@@ -63,6 +64,11 @@ class NoLeaks {
     size_t objects;
     size_t dcs;
 };
+
+// Pixels written by other means than the layer's drawing calls, as a painter does.
+inline QImage& writeAnywhere(platform::gdi::Surface* surface) {
+    return platform::gdi::SurfaceWrite(*surface).anywhere();
+}
 
 // Writes an image as a BMP file; 24-bit unless the image is indexed.
 inline void writeBmp(const std::string& path, const QImage& image) {

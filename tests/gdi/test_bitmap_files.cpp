@@ -42,9 +42,10 @@ class BitmapFiles : public testing::Test {
     }
     // The bitmap's pixels through a context, as picture() writes them; frees the bitmap.
     std::string pixelsOf(HBITMAP bitmap) const {
-        QImage* image = platform::gdi::bitmapSurface(bitmap);
-        if (image == nullptr)
+        platform::gdi::Surface* surface = platform::gdi::bitmapSurface(bitmap);
+        if (surface == nullptr)
             return "no bitmap";
+        const QImage* image = &surface->read();
         HDC dc = CreateCompatibleDC(nullptr);
         SelectObject(dc, bitmap);
         std::string text = picture(dc, 0, 0, image->width(), image->height());
@@ -83,7 +84,7 @@ TEST_F(BitmapFiles, PalettedFilesBecomeColourBitmaps) {
     writeBmp(path("indexed.bmp"), indexed);
     HBITMAP bitmap = load("indexed.bmp");
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(platform::gdi::bitmapSurface(bitmap)->format(), QImage::Format_RGB32);
+    EXPECT_EQ(platform::gdi::bitmapSurface(bitmap)->read().format(), QImage::Format_RGB32);
     EXPECT_EQ(pixelsOf(bitmap), rows("RGB.", "K..R"));
 }
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr int height = 30;
 
 // Pixels of the surface that are not white.
 int stray(HDC dc) {
-    const QImage& surface = *platform::gdi::dcSurface(dc);
+    const QImage& surface = platform::gdi::dcSurface(dc)->read();
     int count = 0;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
@@ -63,12 +65,16 @@ const Drawing drawings[] = {
          DeleteObject(brush);
      }},
     {"painter on the pixels",
-     [](HDC dc) { QPainter(platform::gdi::dcSurface(dc)).fillRect(5, 5, 3, 3, Qt::green); }},
+     [](HDC dc) {
+         QPainter(&writeAnywhere(platform::gdi::dcSurface(dc))).fillRect(5, 5, 3, 3, Qt::green);
+     }},
     {"pixels written straight",
-     [](HDC dc) { reinterpret_cast<QRgb*>(platform::gdi::dcSurface(dc)->scanLine(17))[9] = 0; }},
+     [](HDC dc) {
+         reinterpret_cast<QRgb*>(writeAnywhere(platform::gdi::dcSurface(dc)).scanLine(17))[9] = 0;
+     }},
     {"a copy of the image kept",
      [](HDC dc) {
-         QImage kept = *platform::gdi::dcSurface(dc);
+         QImage kept = platform::gdi::dcSurface(dc)->read();
          PatBlt(dc, 0, 0, 2, 2, BLACKNESS);
          kept.fill(Qt::black);
      }},
@@ -93,7 +99,7 @@ TEST(WholeFill, CoversWhateverWasDrawnSinceTheLastOne) {
 
 // The pixels of a whole surface, to compare two surfaces.
 QImage pixels(HDC dc) {
-    return platform::gdi::dcSurface(dc)->copy();
+    return platform::gdi::dcSurface(dc)->read().copy();
 }
 
 // A fill of the whole surface, or of whole rows, may be written only when something next draws
@@ -185,7 +191,7 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
             blackSquare(dc);
             PatBlt(dc, 0, 0, width, height, WHITENESS);
         }
-        QImage& plain = *platform::gdi::dcSurface(written.dc);
+        QImage& plain = writeAnywhere(platform::gdi::dcSurface(written.dc));
         plain.setPixel(0, 0, plain.pixel(0, 0));
         drawing.draw(owing.dc);
         drawing.draw(written.dc);
@@ -206,6 +212,50 @@ TEST(WholeFill, SurfacesKeepTheirOwnRecordOfWhatWasDrawn) {
             PatBlt(dc, 0, 0, width, height, WHITENESS);
             ASSERT_EQ(stray(dc), 0) << "surface " << i << ", round " << round;
         }
+    }
+}
+
+// Every surface keeps its own record, however many owe a fill at once: nine is one more than a
+// table of eight records would hold, sixty-four many more.
+TEST(WholeFill, AnyNumberOfSurfacesOweTheirFillsAtOnce) {
+    NoLeaks noLeaks;
+    struct Case {
+        const char* name;
+        int surfaces;
+        std::function<void(HDC)> owe; // leaves the surface owing a fill over a black square
+    };
+    auto square = [](HDC dc) { PatBlt(dc, 6, 5, 9, 7, BLACKNESS); };
+    const Case cases[] = {
+        {"nine owing a whole fill", 9,
+         [&](HDC dc) {
+             square(dc);
+             PatBlt(dc, 0, 0, width, height, WHITENESS);
+         }},
+        {"sixty-four owing a whole fill", 64,
+         [&](HDC dc) {
+             square(dc);
+             PatBlt(dc, 0, 0, width, height, WHITENESS);
+         }},
+        {"sixty-four owing a fill of whole rows", 64,
+         [&](HDC dc) {
+             square(dc);
+             PatBlt(dc, 0, 4, width, 10, WHITENESS);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<MemorySurface>> surfaces;
+        for (int i = 0; i < c.surfaces; ++i) {
+            surfaces.push_back(std::make_unique<MemorySurface>(width, height));
+            HDC dc = surfaces.back()->dc;
+            // A first frame, so that the next fill has something to put off.
+            square(dc);
+            PatBlt(dc, 0, 0, width, height, WHITENESS);
+            c.owe(dc);
+        }
+        // Read only once all of them owe.
+        for (size_t i = 0; i < surfaces.size(); ++i)
+            ASSERT_EQ(stray(surfaces[i]->dc), 0) << "surface " << i;
     }
 }
 

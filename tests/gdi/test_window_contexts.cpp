@@ -48,9 +48,9 @@ TEST_F(WindowContexts, GetDcDrawsOnTheClientSurface) {
     HDC dc = GetDC(window);
     ASSERT_NE(dc, nullptr);
     PatBlt(dc, 0, 0, 3, 2, BLACKNESS);
-    QImage* client = platform::user::clientSurface(window);
-    EXPECT_EQ(client->pixel(2, 1), 0xFF000000u);
-    EXPECT_EQ(client->pixel(3, 1), 0xFFFFFFFFu);
+    platform::gdi::Surface* client = platform::user::clientSurface(window);
+    EXPECT_EQ(client->read().pixel(2, 1), 0xFF000000u);
+    EXPECT_EQ(client->read().pixel(3, 1), 0xFFFFFFFFu);
     EXPECT_EQ(platform::gdi::dcSurface(dc), client);
     EXPECT_EQ(ReleaseDC(window, dc), 1);
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID) << "released";
@@ -89,11 +89,11 @@ TEST_F(WindowContexts, PaintingThroughBeginPaintEraseAndBitBlt) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     ASSERT_NE(dc, nullptr);
-    QImage* client = platform::user::clientSurface(window);
-    EXPECT_EQ(client->pixel(5, 5), 0xFFFFFFFFu) << "erased with the class brush";
+    platform::gdi::Surface* client = platform::user::clientSurface(window);
+    EXPECT_EQ(client->read().pixel(5, 5), 0xFFFFFFFFu) << "erased with the class brush";
     EXPECT_TRUE(BitBlt(dc, 0, 0, 500, 500, source, 0, 0, SRCCOPY));
     EndPaint(window, &paint);
-    EXPECT_EQ(client->pixel(client->width() - 1, client->height() - 1), 0xFF000000u);
+    EXPECT_EQ(client->read().pixel(client->width() - 1, client->height() - 1), 0xFF000000u);
     DeleteDC(source);
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
     MemorySurface sprite(6, 6);
     PatBlt(sprite.dc, 1, 1, 4, 4, BLACKNESS);
     HDC windowDc = GetDC(window);
-    QImage* client = platform::user::clientSurface(window);
+    platform::gdi::Surface* client = platform::user::clientSurface(window);
     const int width = client->width(), height = client->height();
     auto clear = [](HDC dc, DWORD rop = BLACKNESS) {
         PatBlt(dc, 0, 0, canvasWidth, canvasHeight, rop);
@@ -162,7 +162,8 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
         {"a painter on the canvas",
          [&] {
              clear(canvas.dc);
-             QPainter(platform::gdi::dcSurface(canvas.dc)).fillRect(50, 40, 9, 9, Qt::red);
+             QPainter(&writeAnywhere(platform::gdi::dcSurface(canvas.dc)))
+                 .fillRect(50, 40, 9, 9, Qt::red);
          },
          {},
          nullptr},
@@ -176,7 +177,8 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
         {"client pixels written straight",
          [&] {
              clear(canvas.dc);
-             reinterpret_cast<QRgb*>(client->scanLine(height - 1))[width - 1] = 0xFF0000FFu;
+             reinterpret_cast<QRgb*>(writeAnywhere(client).scanLine(height - 1))[width - 1] =
+                 0xFF0000FFu;
          },
          {0, 0, width, height - 1, 0, 0},
          nullptr},
@@ -189,22 +191,25 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
             if (copy.width == 0)
                 copy = {0, 0, width, height, 0, 0};
             HDC source = frame.source != nullptr ? frame.source : canvas.dc;
-            QImage before = client->copy();
-            platform::user::takeClientChanges(window);
+            QImage before = client->read().copy();
+            client->takeChanges();
             ASSERT_TRUE(BitBlt(windowDc, copy.x, copy.y, copy.width, copy.height, source,
                                copy.sourceX, copy.sourceY, SRCCOPY));
-            QRegion changes = platform::user::takeClientChanges(window);
+            QRegion changes;
+            for (const RECT& part : client->takeChanges())
+                changes +=
+                    QRect(part.left, part.top, part.right - part.left, part.bottom - part.top);
             // Read only now: reading the source writes out all it owes, the copy only some.
             QImage expected = before.copy();
-            const QImage& pixels = *platform::gdi::dcSurface(source);
+            const QImage& pixels = platform::gdi::dcSurface(source)->read();
             for (int y = 0; y < copy.height; ++y)
                 for (int x = 0; x < copy.width; ++x)
                     expected.setPixel(copy.x + x, copy.y + y,
                                       pixels.pixel(copy.sourceX + x, copy.sourceY + y));
-            ASSERT_EQ(*client, expected);
+            ASSERT_EQ(client->read(), expected);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    if (before.pixel(x, y) != client->pixel(x, y)) {
+                    if (before.pixel(x, y) != client->read().pixel(x, y)) {
                         ASSERT_TRUE(changes.contains(QPoint(x, y))) << x << ", " << y;
                     }
         }

@@ -1,9 +1,10 @@
-#include "platform/gdi/drawn_rows.h"
+#include "platform/gdi/surface.h"
 
 #include "platform/gdi/pixels.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace platform::gdi {
@@ -72,10 +73,10 @@ struct OwedRow {
 
 } // namespace
 
-// A surface whose pixels all held `colour` when its cache key was `key`, but for each row's
-// `drawn` span; and of those, the `owed` parts are to be the owed colour but not yet written.
+// A surface whose pixels all held `colour` after its last fill of the whole, but for each
+// row's `drawn` span; and of those, the `owed` parts are to be the owed colour but not yet
+// written.
 struct FilledSurface {
-    qint64 key = 0;
     QRgb colour = 0;
     // Both of a row side by side: a tall narrow figure visits every row.
     struct Row {
@@ -85,9 +86,9 @@ struct FilledSurface {
     std::vector<Row> rows;
     int owedTop = 0; // rows outside [owedTop, owedBottom) owe nothing
     int owedBottom = 0;
-    bool deferred = false; // its fills may be put off: nobody reads it behind the layer's back
-    unsigned lastUse = 0;
+    bool deferred = false; // its fills may be put off
 
+    bool owes() const { return owedTop < owedBottom; }
     OwedRow& owedAt(int y) { return rows[static_cast<size_t>(y)].owed; }
     Span& drawnAt(int y) { return rows[static_cast<size_t>(y)].drawn; }
     Span drawnAt(int y) const { return rows[static_cast<size_t>(y)].drawn; }
@@ -95,52 +96,16 @@ struct FilledSurface {
 
 namespace {
 
-// A few surfaces are cleared whole each frame (the canvases); older records give way. A record
-// outliving its image does no harm: an image's cache key is never handed out again.
-// The windows' client surfaces are remembered too, to copy frames onto them.
-constexpr size_t rememberedSurfaces = 8;
-std::array<FilledSurface, rememberedSurfaces> remembered;
-unsigned useCount = 0;
-
-FilledSurface* findFilled(const QImage& surface) {
-    qint64 key = surface.cacheKey();
-    for (FilledSurface& filled : remembered)
-        if (filled.key == key && key != 0)
-            return &filled;
-    return nullptr;
-}
-
-// The record to give to another surface, never `keep`'s.
-FilledSurface& leastRecent(const FilledSurface* keep = nullptr) {
-    return *std::min_element(remembered.begin(), remembered.end(),
-                             [keep](const FilledSurface& a, const FilledSurface& b) {
-                                 return &b == keep || (&a != keep && a.lastUse < b.lastUse);
-                             });
-}
-
 struct Clipped {
     int left, top, right, bottom;
     bool empty() const { return left >= right || top >= bottom; }
 };
 
-Clipped clip(const QImage& surface, long long left, long long top, long long right,
+Clipped clip(int width, int height, long long left, long long top, long long right,
              long long bottom) {
     return {static_cast<int>(std::max(left, 0LL)), static_cast<int>(std::max(top, 0LL)),
-            static_cast<int>(std::min<long long>(right, surface.width())),
-            static_cast<int>(std::min<long long>(bottom, surface.height()))};
-}
-
-void release(QImage& surface, FilledSurface* filled, long long left, long long top, long long right,
-             long long bottom, bool write) {
-    Clipped area = clip(surface, left, top, right, bottom);
-    if (filled == nullptr || area.empty())
-        return;
-    for (int y = area.top; y < area.bottom; ++y) {
-        FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
-        if (!row.owed.empty())
-            row.owed.release(surface, y, area.left, area.right, write);
-        row.drawn.add(area.left, area.right);
-    }
+            static_cast<int>(std::min<long long>(right, width)),
+            static_cast<int>(std::min<long long>(bottom, height))};
 }
 
 void writeAllOwed(QImage& surface, FilledSurface& known) {
@@ -150,27 +115,81 @@ void writeAllOwed(QImage& surface, FilledSurface& known) {
     known.owedBottom = 0;
 }
 
+// Past this many parts, a shown surface's changes are kept as the one rectangle around them.
+constexpr size_t changesKept = 64;
+
 } // namespace
 
-DrawnRows::DrawnRows(QImage& image) : surface(image), filled(findFilled(image)) {}
+Surface::Surface() = default;
 
-DrawnRows::~DrawnRows() {
-    if (filled != nullptr)
-        filled->key = surface.cacheKey();
+Surface::Surface(int width, int height, QRgb colour, Use used)
+    : pixels(width, height, QImage::Format_RGB32), use(used) {
+    if (pixels.isNull())
+        return;
+    pixels.fill(colour);
+    changed(0, 0, width, height);
 }
 
-void DrawnRows::cover(long long left, long long top, long long right, long long bottom) {
-    release(surface, filled, left, top, right, bottom, true);
+Surface::Surface(QImage decoded) : pixels(std::move(decoded)) {}
+
+Surface::~Surface() = default;
+Surface::Surface(Surface&&) noexcept = default;
+Surface& Surface::operator=(Surface&&) noexcept = default;
+
+const QImage& Surface::read() {
+    if (filled != nullptr && filled->owes())
+        writeAllOwed(pixels, *filled);
+    return pixels;
 }
 
-void DrawnRows::coverByFill(long long left, long long top, long long right, long long bottom) {
-    release(surface, filled, left, top, right, bottom, false);
+std::vector<RECT> Surface::takeChanges() {
+    return std::exchange(changes, {});
 }
 
-bool DrawnRows::fillLater(long long left, long long top, long long right, long long bottom,
-                          QRgb pixel) {
-    Clipped area = clip(surface, left, top, right, bottom);
-    if (filled == nullptr || !filled->deferred || area.left != 0 || area.right != surface.width())
+void Surface::changed(int left, int top, int right, int bottom) {
+    if (use != Use::Shown || left >= right || top >= bottom)
+        return;
+    if (changes.size() < changesKept) {
+        changes.push_back({left, top, right, bottom});
+        return;
+    }
+    RECT around = {left, top, right, bottom};
+    for (const RECT& part : changes)
+        around = {std::min(around.left, part.left), std::min(around.top, part.top),
+                  std::max(around.right, part.right), std::max(around.bottom, part.bottom)};
+    changes.assign(1, around);
+}
+
+void SurfaceWrite::release(long long left, long long top, long long right, long long bottom,
+                           bool write) {
+    Clipped area = clip(width(), height(), left, top, right, bottom);
+    if (area.empty())
+        return;
+    surface.changed(area.left, area.top, area.right, area.bottom);
+    FilledSurface* filled = surface.filled.get();
+    if (filled == nullptr)
+        return;
+    for (int y = area.top; y < area.bottom; ++y) {
+        FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
+        if (!row.owed.empty())
+            row.owed.release(surface.pixels, y, area.left, area.right, write);
+        row.drawn.add(area.left, area.right);
+    }
+}
+
+void SurfaceWrite::cover(long long left, long long top, long long right, long long bottom) {
+    release(left, top, right, bottom, true);
+}
+
+void SurfaceWrite::coverByFill(long long left, long long top, long long right, long long bottom) {
+    release(left, top, right, bottom, false);
+}
+
+bool SurfaceWrite::fillLater(long long left, long long top, long long right, long long bottom,
+                             QRgb pixel) {
+    Clipped area = clip(width(), height(), left, top, right, bottom);
+    FilledSurface* filled = surface.filled.get();
+    if (filled == nullptr || !filled->deferred || area.left != 0 || area.right != width())
         return false;
     for (int y = area.top; y < area.bottom; ++y) {
         FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
@@ -181,40 +200,46 @@ bool DrawnRows::fillLater(long long left, long long top, long long right, long l
     }
     filled->owedTop = std::min(filled->owedTop, area.top);
     filled->owedBottom = std::max(filled->owedBottom, area.bottom);
+    surface.changed(area.left, area.top, area.right, area.bottom);
     return true;
 }
 
-bool DrawnRows::knownAgainst(QRgb colour) {
-    if (filled == nullptr || filled->colour != colour || filled->owedTop < filled->owedBottom)
-        return false;
-    filled->lastUse = ++useCount;
-    return true;
+QImage& SurfaceWrite::anywhere() {
+    surface.read();
+    surface.filled.reset();
+    surface.changed(0, 0, width(), height());
+    return surface.pixels;
 }
 
-void DrawnRows::restart(const KnownRows& from) {
-    if (filled == nullptr)
-        filled = &leastRecent(from.filled);
-    filled->colour = from.colour();
-    filled->lastUse = ++useCount;
-    filled->rows.assign(static_cast<size_t>(surface.height()), {{0, surface.width()}, {}});
-    filled->owedTop = surface.height();
-    filled->owedBottom = 0;
-    filled->deferred = false;
-    filled->key = surface.cacheKey();
+bool SurfaceWrite::knownAgainst(QRgb colour) const {
+    const FilledSurface* filled = surface.filled.get();
+    return filled != nullptr && filled->colour == colour && !filled->owes();
 }
 
-Span DrawnRows::drawnAt(int y) const {
-    return filled->drawnAt(y);
+void SurfaceWrite::restart(const KnownRows& from) {
+    if (surface.filled == nullptr)
+        surface.filled = std::make_unique<FilledSurface>();
+    FilledSurface& filled = *surface.filled;
+    filled.colour = from.colour();
+    filled.rows.assign(static_cast<size_t>(height()), {{0, width()}, {}});
+    filled.owedTop = height();
+    filled.owedBottom = 0;
+    filled.deferred = false;
 }
 
-void DrawnRows::redrawn(int y, Span drawn) {
-    filled->drawnAt(y) = drawn;
+Span SurfaceWrite::drawnAt(int y) const {
+    return surface.filled->drawnAt(y);
 }
 
-void fillWhole(QImage& surface, QRgb pixel, bool defer) {
-    FilledSurface* known = findFilled(surface);
+void SurfaceWrite::redrawn(int y, Span drawn) {
+    surface.filled->drawnAt(y) = drawn;
+}
+
+void fillWhole(Surface& surface, QRgb pixel, bool defer) {
+    FilledSurface* known = surface.filled.get();
+    int height = surface.height();
     if (known != nullptr && known->colour == pixel) {
-        for (int y = 0; y < surface.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             Span& drawn = known->drawnAt(y);
             OwedRow& owed = known->owedAt(y);
             if (!drawn.empty() || !owed.empty())
@@ -226,23 +251,24 @@ void fillWhole(QImage& surface, QRgb pixel, bool defer) {
             }
         }
         if (!defer)
-            writeAllOwed(surface, *known);
+            writeAllOwed(surface.pixels, *known);
     } else {
-        if (known == nullptr)
-            known = &leastRecent();
-        fillRows(surface, 0, 0, surface.width(), surface.height(), pixel);
+        if (known == nullptr) {
+            surface.filled = std::make_unique<FilledSurface>();
+            known = surface.filled.get();
+        }
+        fillRows(PixelRows(surface.pixels), 0, 0, surface.width(), height, pixel);
         known->colour = pixel;
-        known->rows.assign(static_cast<size_t>(surface.height()), {});
-        known->owedTop = surface.height();
+        known->rows.assign(static_cast<size_t>(height), {});
+        known->owedTop = height;
         known->owedBottom = 0;
     }
     known->deferred = defer;
-    known->lastUse = ++useCount;
-    known->key = surface.cacheKey();
+    surface.changed(0, 0, surface.width(), height);
 }
 
-KnownRows::KnownRows(const QImage& surface) : filled(findFilled(surface)) {
-    if (filled != nullptr && filled->owedTop < filled->owedBottom)
+KnownRows::KnownRows(const Surface& surface) : filled(surface.filled.get()) {
+    if (filled != nullptr && filled->owes())
         filled = nullptr; // not settled: its pixels are not yet what the record says
 }
 
@@ -252,14 +278,6 @@ QRgb KnownRows::colour() const {
 
 Span KnownRows::drawnAt(int y) const {
     return filled->rows[static_cast<size_t>(y)].drawn;
-}
-
-void settle(QImage& surface) {
-    FilledSurface* known = findFilled(surface);
-    if (known == nullptr || known->owedTop >= known->owedBottom)
-        return;
-    writeAllOwed(surface, *known);
-    known->key = surface.cacheKey();
 }
 
 } // namespace platform::gdi
