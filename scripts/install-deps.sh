@@ -29,7 +29,10 @@ for set in "$@"; do
     test) packages+=("${test_packages[@]}") ;;
     format) packages+=(git clang-format) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils imagemagick debootstrap git) ;;
+    bench)
+        # The bench preset builds the tests too.
+        packages+=("${test_packages[@]}" libbenchmark-dev x11-utils imagemagick debootstrap git)
+        ;;
     deb) packages+=(dpkg-dev file) ;;
     package) packages+=("${test_packages[@]}" dpkg-dev file lintian) ;;
     windows)

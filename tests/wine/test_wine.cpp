@@ -190,6 +190,19 @@ TEST_F(WineTest, WindowsReadsTheProgramsManifestIconsAndVersion) {
     EXPECT_FALSE(std::getline(lines, line)) << "more than expected:\n" << output;
 }
 
+// Beside the program: the licence, and the players' text with the keys that end a game in play,
+// both with CR LF as Notepad shows them.
+TEST_F(WineTest, TheZipCarriesTheLicenceAndHowToQuit) {
+    std::string licence = readFile(std::string(SOURCE_DIR) + "/LICENSE");
+    ASSERT_FALSE(licence.empty());
+    licence = std::regex_replace(licence, std::regex("\n"), "\r\n");
+    EXPECT_EQ(readFile(folder + "/LICENSE.txt"), licence);
+    const std::string players = readFile(folder + "/README.txt");
+    EXPECT_EQ(players.find('\n'), players.find("\r\n") + 1) << "README.txt has no CR LF";
+    for (const char* words : {"Alt+F4", "Alt+F and then X", "score.dat", "LICENSE.txt"})
+        EXPECT_NE(players.find(words), std::string::npos) << "README.txt does not say " << words;
+}
+
 // The player's score as the headless run of the same idle game has it.
 int headlessScore() {
     replay::Result run = replay::run("wait 1500\nclick 265 334\nwait 1500\nclick 265 390\n"
