@@ -5,7 +5,9 @@
 #   bench/measure.sh [BUILD_DIR]     (default build/bench; needs its polmekia and
 #                                     bench/polmekia-timing-report, so the bench preset)
 # QT_SCALE_FACTOR=2 (or 3) runs it at that many device pixels to a pixel, on a screen as much
-# larger. Besides the game's CPU share it prints the X server's, and the resident memory by
+# larger. The game's music cache is a folder of the run's own: with MUSIC_CACHE=warm (the
+# default) the music is rendered into it first, as a second run of the game finds it; with
+# MUSIC_CACHE=cold it is empty, as on the first run, which synthesises while it renders. Besides the game's CPU share it prints the X server's, and the resident memory by
 # mapping at the end of play.
 # A game is driven with xdotool: the title's button after 1.5 s, the briefing's start button
 # 1.5 s later (again until the game is seen to start); then nobody steers, so the pieces fall
@@ -26,6 +28,7 @@ for command in Xvfb xdotool xwininfo import; do
 done
 
 scale=${QT_SCALE_FACTOR:-1}
+musicCache=${MUSIC_CACHE:-warm}
 timerSeconds=20
 playSeconds=10
 
@@ -51,6 +54,17 @@ now_ns() { date +%s%N; }
 log=$work/timing.log
 cd "$work"
 launched=$(now_ns)
+export XDG_CACHE_HOME=$work/cache
+if [ "$musicCache" = warm ]; then
+    # A build without the cache renders nothing; wait for it only where it does.
+    render=$build/bench/polmekia-render-music
+    SDL_AUDIODRIVER=dummy "$render" "$work/bgm.mid" 1 "$work/first.raw" >/dev/null
+    for _ in $(seq 600); do
+        ls "$XDG_CACHE_HOME"/polmekia/music-*.flac >/dev/null 2>&1 && break
+        [ -d "$XDG_CACHE_HOME/polmekia" ] || break
+        sleep 0.05
+    done
+fi
 # The dummy driver mixes the music and sounds as a sound card would, silently.
 POLMEKIA_TIMING_LOG=$log SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work ./polmekia \
     >"$work/game.log" 2>&1 &

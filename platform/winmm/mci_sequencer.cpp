@@ -1,5 +1,6 @@
 // mciSendCommandA for the "sequencer" device type: a MIDI file played by FluidSynth. Open,
 // play from the start and close; nothing else.
+#include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/win32.h"
 #include "platform/winmm/sound_output.h"
@@ -62,7 +63,7 @@ MCIERROR openSequencer(DWORD_PTR flags, MCI_OPEN_PARMSA* open) {
     if (!isMidiFile(*bytes))
         return MCIERR_INVALID_FILE;
     // Without a soundfont there is no MIDI synthesiser.
-    std::unique_ptr<Song> song = newSong(*bytes);
+    std::unique_ptr<Song> song = newSong(*bytes, codepage::toUtf8(open->lpstrElementName));
     if (song == nullptr)
         return MCIERR_SEQ_NOMIDIPRESENT;
     MCIDEVICEID id = lowestFreeId();

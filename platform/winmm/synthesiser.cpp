@@ -1,18 +1,30 @@
 #include "platform/winmm/synthesiser.h"
 
+#include "platform/winmm/music_cache.h"
 #include "platform/winmm/winmm_internal.h"
 
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <malloc.h>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace platform::winmm {
 
@@ -21,6 +33,11 @@ namespace {
 // Voices beyond what the game's music ever sounds at once cost memory and render time; the
 // tune renders the same with these as with FluidSynth's 256.
 constexpr int polyphony = 64;
+// The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
+constexpr float gain = 1.2f;
+// Changes with any change here that changes the samples, so that no rendering made before it
+// is played after it.
+constexpr int synthesisVersion = 1;
 // How long opening a song waits for the soundfont to be known present or missing. The loading
 // starts with the output, long before a game opens its music; past this the song is made
 // anyway and sounds once its synthesiser is ready.
@@ -42,18 +59,37 @@ struct Synth {
 
 // The soundfonts SDL_mixer would use (its environment variable, or the system's default), held
 // by a synthesiser that never plays, so it needs a single voice; the songs' synthesisers borrow
-// them.
+// them. They are loaded only when a song is synthesised: one played from the cache needs none.
 struct Library {
+    std::vector<std::string> paths; // the readable ones, in SDL_mixer's order
+    // Whether the fonts are loaded or being loaded: by the first job when nothing is rendered
+    // yet, else by `lateLoad` once a song needs them.
+    bool loading = false;
+    std::shared_future<void> lateLoad;
     Synth holder;
     std::vector<fluid_sfont_t*> fonts; // in the order loaded
 };
 
 Library library;
 
-// The sound layer's one thread: it loads the soundfonts, then makes each synthesiser ahead of
-// the song that will play it, a job at a time in the order given. Handing it a job never starts
-// a thread, so a song's destructor may; without the thread (it could not be started) a job
-// runs on the caller's.
+// What the cache holds, as found when the output opened and as renders have added since.
+struct Survey {
+    std::optional<std::string> folder; // none: no cache, the music is synthesised live
+    std::optional<std::string> fontsDigest;
+    std::mutex lock; // for `whole`, which the thread fills
+    // Paths of renderings: checked or written whole; being written, by the process writing them
+    // (kept from run to run, so that they can be waited for); not tried again in this process.
+    std::set<std::string> whole;
+    std::map<std::string, pid_t> renders;
+    std::set<std::string> failed;
+};
+
+Survey survey;
+
+// The sound layer's one thread: it loads the soundfonts, checks the cache, and makes each
+// synthesiser ahead of the song that will play it, a job at a time in the order given. Handing
+// it a job never starts a thread, so a song's destructor may; without the thread (it could not
+// be started) a job runs on the caller's.
 class Workshop {
   public:
     ~Workshop() { stop(); }
@@ -67,18 +103,20 @@ class Workshop {
         }
     }
 
-    std::future<Synth> make(std::packaged_task<Synth()> job) {
-        std::future<Synth> made = job.get_future();
+    template <typename Job> auto run(Job job) -> std::future<decltype(job())> {
+        using Result = decltype(job());
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
+        std::future<Result> done = task->get_future();
         if (!thread.joinable()) {
-            job();
-            return made;
+            (*task)();
+            return done;
         }
         {
             std::lock_guard<std::mutex> hold(lock);
-            jobs.push_back(std::move(job));
+            jobs.push_back([task] { (*task)(); });
         }
         wake.notify_one();
-        return made;
+        return done;
     }
 
     // Runs the jobs left and joins the thread.
@@ -101,7 +139,7 @@ class Workshop {
             wake.wait(hold, [this] { return stopping || !jobs.empty(); });
             if (jobs.empty())
                 return;
-            std::packaged_task<Synth()> job = std::move(jobs.front());
+            std::function<void()> job = std::move(jobs.front());
             jobs.pop_front();
             hold.unlock();
             job();
@@ -111,7 +149,7 @@ class Workshop {
 
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<std::packaged_task<Synth()>> jobs;
+    std::deque<std::function<void()>> jobs;
     bool stopping = false;
     std::thread thread;
 };
@@ -120,8 +158,10 @@ Workshop workshop;
 bool prepared = false;
 // Set by stopPreparing: the run is ending and no song will need a next synthesiser.
 bool ending = false;
-// Ready once the soundfonts are loaded, or known to be missing.
-std::shared_future<void> loaded;
+// Songs open that synthesise.
+int synthesisedSongs = 0;
+// Ready once the soundfonts have been looked for and the cache checked.
+std::shared_future<void> surveyed;
 // The next song's synthesiser, made while no song is open so that no more than two
 // synthesisers are alive at once; invalid while a song holds the one made.
 std::future<Synth> spare;
@@ -129,11 +169,53 @@ std::future<Synth> spare;
 // two songs open at once may have theirs made and freed on different threads.
 std::mutex fontsShared;
 
-int SDLCALL loadFont(const char* path, void*) {
-    int id = fluid_synth_sfload(library.holder.synth, path, 1);
-    if (id != FLUID_FAILED)
-        library.fonts.push_back(fluid_synth_get_sfont_by_id(library.holder.synth, id));
+int SDLCALL findFont(const char* path, void*) {
+    if (access(path, R_OK) == 0)
+        library.paths.push_back(path);
     return 1;
+}
+
+// On the thread, once.
+void loadFonts() {
+    std::lock_guard<std::mutex> hold(fontsShared);
+    library.holder = Synth{newSettings(1), nullptr};
+    library.holder.synth = new_fluid_synth(library.holder.settings);
+    for (const std::string& path : library.paths) {
+        int id = fluid_synth_sfload(library.holder.synth, path.c_str(), 1);
+        if (id != FLUID_FAILED)
+            library.fonts.push_back(fluid_synth_get_sfont_by_id(library.holder.synth, id));
+    }
+    // Parsing a soundfont frees megabytes this thread's arena would keep for nothing.
+    malloc_trim(0);
+}
+
+// On the thread: the renderings in the cache that are whole; the others are removed, to be
+// rendered again.
+void checkCache() {
+    survey.folder = cache::folder();
+    if (!survey.folder || library.paths.empty())
+        return;
+    survey.fontsDigest = cache::fontsDigest(library.paths);
+    if (!survey.fontsDigest) {
+        cache::sayLive("cannot read the soundfont");
+        return;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(*survey.folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (!cache::isRenderingName(name))
+            continue;
+        if (cache::isWhole(entry->path().string())) {
+            std::lock_guard<std::mutex> hold(survey.lock);
+            survey.whole.insert(entry->path().string());
+        } else {
+            std::fprintf(stderr, "%s: %s is damaged; the music is rendered again\n",
+                         program_invocation_short_name, entry->path().c_str());
+            std::error_code ignored;
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
 }
 
 // A synthesiser with the library's fonts stacked as loading them would stack them; none when
@@ -170,14 +252,46 @@ void freeSynth(Synth& synth) {
 void retire(Synth& synth) {
     freeSynth(synth);
     if (!spare.valid() && !ending)
-        spare = workshop.make(std::packaged_task<Synth()>(makeSynth));
+        spare = workshop.run(makeSynth);
+}
+
+// The player of a synthesiser that plays the file once from the top; null when the file
+// cannot be played.
+fluid_player_t* startPlayer(fluid_synth_t* synth, fluid_player_t* player,
+                            const std::vector<unsigned char>& file) {
+    if (player == nullptr) {
+        player = new_fluid_player(synth);
+        if (player == nullptr)
+            return nullptr;
+        if (fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK) {
+            delete_fluid_player(player);
+            return nullptr;
+        }
+    }
+    fluid_player_stop(player);
+    fluid_player_seek(player, 0);
+    fluid_player_set_loop(player, 1);
+    if (fluid_player_play(player) != FLUID_OK) {
+        delete_fluid_player(player);
+        return nullptr;
+    }
+    return player;
+}
+
+// A block of the music; false once the player has ended (the block is still the music's).
+bool writeBlock(fluid_synth_t* synth, fluid_player_t* player, int16_t* samples, int frames) {
+    fluid_synth_write_s16(synth, frames, samples, 0, 2, samples, 1, 2);
+    return fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
 }
 
 class FluidSong : public Song {
   public:
     FluidSong(std::future<Synth> made, const std::vector<unsigned char>& midiFile)
-        : coming(std::move(made)), file(midiFile) {}
+        : coming(std::move(made)), file(midiFile) {
+        ++synthesisedSongs;
+    }
     ~FluidSong() override {
+        --synthesisedSongs;
         if (player != nullptr)
             delete_fluid_player(player);
         if (!coming.valid()) {
@@ -203,8 +317,7 @@ class FluidSong : public Song {
             if (!start())
                 return false;
         }
-        fluid_synth_write_s16(synth.synth, frames, samples, 0, 2, samples, 1, 2);
-        return fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+        return writeBlock(synth.synth, player, samples, frames);
     }
 
   private:
@@ -214,9 +327,8 @@ class FluidSong : public Song {
             if (coming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
                 return false;
             synth = coming.get();
-            // The loudness SDL_mixer gave the music when it drove FluidSynth (whose own is 0.2).
             if (synth.synth != nullptr)
-                fluid_synth_set_gain(synth.synth, 1.2f);
+                fluid_synth_set_gain(synth.synth, gain);
         }
         return true;
     }
@@ -226,20 +338,8 @@ class FluidSong : public Song {
     bool start() {
         if (synth.synth == nullptr)
             return false;
-        if (player == nullptr) {
-            player = new_fluid_player(synth.synth);
-            if (player == nullptr)
-                return false;
-            if (fluid_player_add_mem(player, file.data(), file.size()) != FLUID_OK) {
-                delete_fluid_player(player);
-                player = nullptr;
-                return false;
-            }
-        }
-        fluid_player_stop(player);
-        fluid_player_seek(player, 0);
-        fluid_player_set_loop(player, 1);
-        return fluid_player_play(player) == FLUID_OK;
+        player = startPlayer(synth.synth, player, file);
+        return player != nullptr;
     }
 
     std::future<Synth> coming; // until the synthesiser has been made
@@ -248,6 +348,94 @@ class FluidSong : public Song {
     fluid_player_t* player = nullptr;
 };
 
+// True once the fonts are known to have failed to load, as far as the caller's thread may look.
+bool fontsMissing() {
+    if (!library.loading)
+        return false;
+    if (library.lateLoad.valid() &&
+        library.lateLoad.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    return library.fonts.empty();
+}
+
+// Takes in the renders that have ended: a file a render leaves under its final name was checked
+// whole before it was renamed.
+void collectRenders(bool wait) {
+    for (auto render = survey.renders.begin(); render != survey.renders.end();) {
+        int status = 0;
+        pid_t ended = waitpid(render->second, &status, wait ? 0 : WNOHANG);
+        if (ended == 0) {
+            ++render;
+            continue;
+        }
+        bool succeeded = ended == render->second && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::error_code error;
+        // Without the status (a program that reaps its own children), the file tells.
+        if ((succeeded || (ended < 0 && errno == ECHILD)) &&
+            std::filesystem::exists(render->first, error)) {
+            std::lock_guard<std::mutex> hold(survey.lock);
+            survey.whole.insert(render->first);
+        } else {
+            survey.failed.insert(render->first);
+            cache::sayLive("the music could not be rendered into the cache");
+        }
+        render = survey.renders.erase(render);
+    }
+}
+
+// Once the cache plays the music and no song synthesises, the soundfont and the synthesiser made
+// ahead go: the run carries neither while it plays.
+void dropSynthesis() {
+    if (!library.loading || synthesisedSongs > 0)
+        return;
+    if (spare.valid()) {
+        Synth unused = spare.get();
+        freeSynth(unused);
+    }
+    library.loading = false;
+    library.lateLoad = {};
+    workshop.run([] {
+        library.fonts.clear();
+        freeSynth(library.holder); // and the fonts it loaded
+        malloc_trim(0);
+    });
+}
+
+// The song's rendering, when the cache holds it whole; otherwise null, and the rendering is
+// made in the background for the next time.
+std::unique_ptr<Song> fromCache(const std::vector<unsigned char>& midiFile,
+                                const std::string& midiPath) {
+    if (!survey.folder || !survey.fontsDigest)
+        return nullptr;
+    std::string folder = *survey.folder;
+    std::string name = cache::fileName(midiFile, *survey.fontsDigest);
+    std::string path = folder + "/" + name;
+    collectRenders(false);
+    std::unique_lock<std::mutex> hold(survey.lock);
+    bool whole = survey.whole.count(path) != 0;
+    hold.unlock();
+    if (whole) {
+        if (std::unique_ptr<Song> song = cache::openRendering(path)) {
+            workshop.run([folder, name] { cache::removeOthers(folder, name); });
+            dropSynthesis();
+            return song;
+        }
+        hold.lock();
+        survey.whole.erase(path);
+        hold.unlock();
+    }
+    if (!midiPath.empty() && survey.renders.count(path) == 0 && survey.failed.count(path) == 0) {
+        pid_t render = cache::startRender(midiPath, folder, library.paths);
+        if (render > 0) {
+            survey.renders[path] = render;
+        } else {
+            survey.failed.insert(path);
+            cache::sayLive("cannot start rendering the music into the cache");
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void prepareSynthesiser() {
@@ -255,17 +443,20 @@ void prepareSynthesiser() {
         return;
     prepared = true;
     workshop.start();
-    std::promise<void> done;
-    loaded = done.get_future().share();
-    spare = workshop.make(std::packaged_task<Synth()>([done = std::move(done)]() mutable {
-        library.holder = Synth{newSettings(1), nullptr};
-        library.holder.synth = new_fluid_synth(library.holder.settings);
-        Mix_EachSoundFont(loadFont, nullptr);
-        // Parsing a soundfont frees megabytes this thread's arena would keep for nothing.
-        malloc_trim(0);
-        done.set_value();
-        return makeSynth();
-    }));
+    surveyed = workshop
+                   .run([] {
+                       Mix_EachSoundFont(findFont, nullptr);
+                       checkCache();
+                       // Nothing rendered yet (the first run, or no cache): the first game is
+                       // synthesised, so the soundfont is loaded now as it always was.
+                       std::lock_guard<std::mutex> hold(survey.lock);
+                       if (survey.whole.empty()) {
+                           library.loading = true;
+                           loadFonts();
+                       }
+                   })
+                   .share();
+    spare = workshop.run(makeSynth);
 }
 
 void settleSynthesiser() {
@@ -275,6 +466,10 @@ void settleSynthesiser() {
 
 void stopPreparing() {
     ending = true;
+}
+
+void waitForRenders() {
+    collectRenders(true);
 }
 
 void releaseSynthesiser() {
@@ -287,19 +482,71 @@ void releaseSynthesiser() {
     workshop.stop();
     library.fonts.clear();
     freeSynth(library.holder); // and the fonts it loaded
-    loaded = {};
+    library.paths.clear();
+    library.loading = false;
+    library.lateLoad = {};
+    survey.folder.reset();
+    survey.fontsDigest.reset();
+    survey.whole.clear();
+    survey.failed.clear();
+    surveyed = {};
     prepared = false;
     ending = false;
 }
 
-std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile) {
+std::string synthesisDescription() {
+    return std::string("fluidsynth ") + fluid_version_str() + " rate " +
+           std::to_string(outputRate) + " channels " + std::to_string(outputChannels) +
+           " polyphony " + std::to_string(polyphony) + " gain " + std::to_string(gain) + " block " +
+           std::to_string(outputFrames) + " version " + std::to_string(synthesisVersion);
+}
+
+bool renderWhole(const std::vector<std::string>& fontPaths,
+                 const std::vector<unsigned char>& midiFile,
+                 const std::function<bool(const int16_t*, int)>& sink) {
+    Synth made{newSettings(polyphony), nullptr};
+    made.synth = new_fluid_synth(made.settings);
+    bool fonts = !fontPaths.empty();
+    for (const std::string& path : fontPaths)
+        fonts = fonts && fluid_synth_sfload(made.synth, path.c_str(), 1) != FLUID_FAILED;
+    fluid_synth_set_gain(made.synth, gain);
+    fluid_player_t* player = fonts ? startPlayer(made.synth, nullptr, midiFile) : nullptr;
+    bool whole = player != nullptr;
+    if (whole) {
+        std::vector<int16_t> block(static_cast<size_t>(outputFrames) * outputChannels);
+        for (bool playing = true; whole && playing;) {
+            std::fill(block.begin(), block.end(), 0);
+            playing = writeBlock(made.synth, player, block.data(), outputFrames);
+            whole = sink(block.data(), outputFrames);
+        }
+        delete_fluid_player(player);
+    }
+    delete_fluid_synth(made.synth);
+    delete_fluid_settings(made.settings);
+    return whole;
+}
+
+std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
+                              const std::string& midiPath) {
     prepareSynthesiser();
-    bool known = loaded.wait_for(loadingLimit) == std::future_status::ready;
-    if (known && library.fonts.empty())
-        return nullptr;
+    if (surveyed.wait_for(loadingLimit) == std::future_status::ready) {
+        if (library.paths.empty() || fontsMissing())
+            return nullptr;
+        if (std::unique_ptr<Song> cached = fromCache(midiFile, midiPath))
+            return cached;
+        if (!library.loading) {
+            // The soundfont was not needed so far: its loading goes before the synthesiser
+            // made ahead, which had none to take.
+            library.loading = true;
+            if (spare.valid()) {
+                Synth unused = spare.get();
+                freeSynth(unused);
+            }
+            library.lateLoad = workshop.run(loadFonts).share();
+        }
+    }
     // The one made ahead, ready or still being made; a second song open at once gets its own.
-    std::future<Synth> coming =
-        spare.valid() ? std::move(spare) : workshop.make(std::packaged_task<Synth()>(makeSynth));
+    std::future<Synth> coming = spare.valid() ? std::move(spare) : workshop.run(makeSynth);
     return std::make_unique<FluidSong>(std::move(coming), midiFile);
 }
 

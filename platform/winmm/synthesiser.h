@@ -7,7 +7,10 @@
 
 #include "platform/winmm/sound_output.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::winmm {
@@ -30,7 +33,23 @@ void stopPreparing();
 // Lets the thread finish what it was given, joins it and frees every synthesiser and soundfont.
 void releaseSynthesiser();
 
-// A standard MIDI file's song, stopped. Null when no soundfont could be loaded.
-std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile);
+// A standard MIDI file's song, stopped: played from the cache when it holds the song's rendering,
+// else synthesised while the rendering is made in the background (from the file at
+// `midiPath`, in UTF-8; none when empty). Null when no soundfont could be loaded.
+std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
+                              const std::string& midiPath);
+
+// Waits for the renderings under way and takes in those that were made: for the tests.
+void waitForRenders();
+
+// Everything besides the MIDI file and the soundfonts that decides the synthesised samples.
+std::string synthesisDescription();
+
+// Synthesises the whole song with the soundfonts loaded from their files, as a song plays it,
+// a callback's worth of frames at a time, until it ends or the sink returns false. False when
+// it could not start or the sink stopped it.
+bool renderWhole(const std::vector<std::string>& fontPaths,
+                 const std::vector<unsigned char>& midiFile,
+                 const std::function<bool(const int16_t* samples, int frames)>& sink);
 
 } // namespace platform::winmm

@@ -1,5 +1,8 @@
 #include "platform/runner.h"
+#include "platform/winmm/synthesiser.h"
+#include "scratch_folder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,10 +16,16 @@ class FreshLayerPerSuite : public testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The music the tests render goes to a cache of this process's own, never the user's; the
+    // programs the tests start inherit it.
+    support::ScratchFolder cache("polmekia-cache");
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     platform::startOffscreen();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLayerPerSuite);
     int code = RUN_ALL_TESTS();
     platform::endRun();
+    // The renders started write into that folder until they end.
+    platform::winmm::waitForRenders();
     return code;
 }

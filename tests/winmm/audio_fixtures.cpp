@@ -52,6 +52,10 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string systemSoundfont() {
+    return "/usr/share/sounds/sf2/TimGM6mb.sf2";
+}
+
 void useSoundDriver(const char* driver) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);

@@ -30,6 +30,9 @@ void writeNoteMidi(const std::string& path, int program, int key, int velocity, 
 
 void writeText(const std::string& path, const std::string& text);
 
+// The General MIDI soundfont the system's package installs, by its own path.
+std::string systemSoundfont();
+
 // Chooses the sound device, on SDL's driver of that name (dummy plays silently in real time;
 // disk writes to SDL_DISKAUDIOFILE), as a run chooses its output.
 void useSoundDriver(const char* driver);

@@ -1,6 +1,8 @@
 // What the mixer really writes, read back from SDL's disk driver. The driver keeps real time,
 // so each test waits (with a generous limit) until the output has grown far enough.
 #include "platform/win32.h"
+#include "platform/winmm/music_cache.h"
+#include "platform/winmm/synthesiser.h"
 #include "platform/winmm/winmm_internal.h"
 #include "tests/winmm/audio_fixtures.h"
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -318,6 +321,77 @@ TEST_F(AudioOutputTest, MusicThatCannotOpenLeavesSilence) {
         for (size_t i = 0; i < frames.size(); ++i)
             ASSERT_EQ(frames[i].left, 0) << "frame " << i;
     }
+}
+
+// The music a song plays to its end, from its first sound to its last, once the output has been
+// silent for a while after it.
+std::vector<Frame> musicToItsEnd(const std::vector<Frame>& frames) {
+    size_t start = firstSound(frames, 0);
+    size_t end = frames.size();
+    while (end > 0 && frames[end - 1].left == 0 && frames[end - 1].right == 0)
+        --end;
+    if (start == std::string::npos)
+        return {};
+    return std::vector<Frame>(frames.begin() + start, frames.begin() + end);
+}
+
+bool endedAWhileAgo(const std::vector<Frame>& frames) {
+    size_t end = frames.size();
+    while (end > 0 && frames[end - 1].left == 0 && frames[end - 1].right == 0)
+        --end;
+    return end > 0 && frames.size() > end + framesOf(0.3);
+}
+
+bool sameFrames(const std::vector<Frame>& a, const std::vector<Frame>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].left != b[i].left || a[i].right != b[i].right)
+            return false;
+    return true;
+}
+
+// The first run synthesises and renders in the background; the next plays the rendering, the
+// same samples. A rendering put in its place is what plays then, so the cache is what is heard.
+TEST_F(AudioOutputTest, MusicFromTheCacheIsSampleForSampleTheSynthesisedMusic) {
+    setenv("XDG_CACHE_HOME", folder.path("cache-home").c_str(), 1);
+    const std::string cacheFolder = folder.path("cache-home/polmekia");
+    audiotest::writeNoteMidi("tune.mid", 80, 57, 90, 1.0);
+
+    ASSERT_NE(openAndPlay("tune.mid"), 0u);
+    ASSERT_TRUE(waitFor(endedAWhileAgo));
+    std::vector<Frame> live = musicToItsEnd(finish());
+    platform::winmm::waitForRenders();
+    ASSERT_FALSE(live.empty());
+
+    ASSERT_NE(openAndPlay("tune.mid"), 0u);
+    ASSERT_TRUE(waitFor(endedAWhileAgo));
+    std::vector<Frame> cached = musicToItsEnd(finish());
+    EXPECT_EQ(cached.size(), live.size());
+    EXPECT_TRUE(sameFrames(cached, live)) << "the rendering differs from the synthesis";
+
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder))
+        files.push_back(entry.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    const int blocks = 20;
+    ASSERT_TRUE(platform::winmm::cache::write(
+        files[0], [&](const platform::winmm::cache::SampleSink& sink) {
+            std::vector<int16_t> block(1024 * outputChannels);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = ((i / outputChannels) / halfPeriod) % 2 == 0 ? effectAmplitude
+                                                                        : -effectAmplitude;
+            for (int n = 0; n < blocks; ++n)
+                if (!sink(block.data(), 1024))
+                    return false;
+            return true;
+        }));
+    ASSERT_NE(openAndPlay("tune.mid"), 0u);
+    ASSERT_TRUE(waitFor(endedAWhileAgo));
+    std::vector<Frame> put = musicToItsEnd(finish());
+    ASSERT_EQ(put.size(), static_cast<size_t>(blocks * 1024));
+    for (size_t i = 0; i < put.size(); ++i)
+        ASSERT_EQ(std::abs(put[i].left), effectAmplitude) << "frame " << i;
 }
 
 } // namespace
