@@ -53,7 +53,6 @@ start_xvfb $((1280 * scale)) $((1024 * scale)) "$work/xvfb.log"
 now_ns() { date +%s%N; }
 log=$work/timing.log
 cd "$work"
-launched=$(now_ns)
 export XDG_CACHE_HOME=$work/cache
 if [ "$musicCache" = warm ]; then
     # A build without the cache renders nothing; wait for it only where it does.
@@ -65,6 +64,7 @@ if [ "$musicCache" = warm ]; then
         sleep 0.05
     done
 fi
+launched=$(now_ns)
 # The dummy driver mixes the music and sounds as a sound card would, silently.
 POLMEKIA_TIMING_LOG=$log SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work ./polmekia \
     >"$work/game.log" 2>&1 &

@@ -388,13 +388,14 @@ void collectRenders(bool wait) {
 void dropSynthesis() {
     if (!library.loading || synthesisedSongs > 0)
         return;
-    if (spare.valid()) {
-        Synth unused = spare.get();
-        freeSynth(unused);
-    }
     library.loading = false;
     library.lateLoad = {};
-    workshop.run([] {
+    // On the thread, after whatever it was making: the song's start does not wait for it.
+    workshop.run([unused = std::move(spare)]() mutable {
+        if (unused.valid()) {
+            Synth made = unused.get();
+            freeSynth(made);
+        }
         library.fonts.clear();
         freeSynth(library.holder); // and the fonts it loaded
         malloc_trim(0);
@@ -473,6 +474,7 @@ void waitForRenders() {
 }
 
 void releaseSynthesiser() {
+    collectRenders(false);
     if (!prepared)
         return;
     if (spare.valid()) {
