@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // SDL_mixer names its default soundfonts only once an output is open: the dummy driver's
     // loads them, and plays nothing here.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No music cache: every input is a song of its own, never played twice.
+    setenv("XDG_CACHE_HOME", "/dev/null", 1);
     platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
     platform::winmm::soundOutput();
     // What the output holds, the soundfont and the synthesiser made ahead among it, is freed

@@ -39,6 +39,8 @@ void playMusic(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No music cache: every input would be rendered in a process of its own.
+    setenv("XDG_CACHE_HOME", "/dev/null", 1);
     platform::winmm::chooseSoundOutput(platform::winmm::OutputChoice::device);
     // What the output holds for the whole run is freed before the leak check at exit.
     std::atexit(platform::winmm::closeSound);

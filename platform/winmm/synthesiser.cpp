@@ -425,7 +425,8 @@ std::unique_ptr<Song> fromCache(const std::vector<unsigned char>& midiFile,
         survey.whole.erase(path);
         hold.unlock();
     }
-    if (!midiPath.empty() && survey.renders.count(path) == 0 && survey.failed.count(path) == 0) {
+    // One render at a time: a program that opens many songs has them rendered one after another.
+    if (!midiPath.empty() && survey.renders.empty() && survey.failed.count(path) == 0) {
         pid_t render = cache::startRender(midiPath, folder, library.paths);
         if (render > 0) {
             survey.renders[path] = render;
