@@ -9,6 +9,7 @@
 #   package   the Debian package and its checks (scripts/test-package.sh)
 #   windows   the mingw-w64 cross compiler, Wine and the locale sources for the Windows build
 #             and its tests under Wine (scripts/test-windows.sh)
+#   web       Emscripten and node for the build to WebAssembly (cmake --workflow --preset web)
 # Works as root, or with sudo. Safe to run again.
 #   scripts/install-deps.sh [SET...]
 set -euo pipefail
@@ -39,8 +40,9 @@ for set in "$@"; do
         packages+=("${test_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
             wine64 locales)
         ;;
+    web) packages+=(emscripten nodejs) ;;
     *)
-        echo "usage: $0 [test | format | fuzz | bench | deb | package | windows]..." >&2
+        echo "usage: $0 [test | format | fuzz | bench | deb | package | windows | web]..." >&2
         exit 2
         ;;
     esac
