@@ -27,23 +27,27 @@ std::optional<QRgb> patternPixel(const DeviceContext& context, DWORD rop) {
     }
 }
 
+// A negative extent reaches left or up from the pixel at (x, y), that pixel included:
+// PatBlt(10, 10, -4, -3) covers x 7 to 10 and y 8 to 10. BitBlt moves its source's corner alike.
+void turnNegative(long long& at, long long& extent, long long& sourceAt) {
+    if (extent >= 0)
+        return;
+    at += extent + 1;
+    sourceAt += extent + 1;
+    extent = -extent;
+}
+
 bool patternFill(const DeviceContext& context, long long x, long long y, long long width,
                  long long height, DWORD rop) {
     std::optional<QRgb> pixel = patternPixel(context, rop);
     if (!pixel)
         return false;
+    long long unused = 0;
+    turnNegative(x, width, unused);
+    turnNegative(y, height, unused);
     Surface* surface = surfaceOf(context);
     if (surface == nullptr)
         return true;
-    // PatBlt takes a negative extent as reaching left or up from (x, y).
-    if (width < 0) {
-        x += width;
-        width = -width;
-    }
-    if (height < 0) {
-        y += height;
-        height = -height;
-    }
     // A shown surface goes to the screen after every frame: a fill put off there would only
     // be written on the way.
     fillPixels(*surface, x, y, x + width, y + height, *pixel, !surface->shown());
@@ -172,6 +176,20 @@ void sourceBlit(Surface& target, long long x, long long y, long long width, long
     }
 }
 
+// A window's source reads black past the right edge of its client, in the client's rows, as
+// under Wine: SRCCOPY and SRCAND write black there, SRCPAINT and SRCINVERT leave the target.
+// Past the other edges nothing is copied, as from a memory surface.
+void blackBeyondClient(Surface& target, long long x, long long y, long long width, long long height,
+                       const Surface& client, long long sourceX, long long sourceY, DWORD rop) {
+    if (rop != SRCCOPY && rop != SRCAND)
+        return;
+    long long left = std::max(x, x - sourceX + client.width());
+    long long top = std::max(y, y - sourceY);
+    long long bottom = std::min(y + height, y - sourceY + client.height());
+    if (left < x + width && top < bottom)
+        fillPixels(target, left, top, x + width, bottom, 0xFF000000u);
+}
+
 } // namespace
 
 } // namespace platform::gdi
@@ -189,19 +207,24 @@ BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int 
                    int sourceY, DWORD rop) {
     trace::call("BitBlt", dc, x, y, width, height, source, sourceX, sourceY, rop);
     DeviceContext* context = findDc(dc);
-    if (context == nullptr || width < 0 || height < 0)
+    if (context == nullptr)
         return FALSE;
     if (patternPixel(*context, rop))
         return patternFill(*context, x, y, width, height, rop);
     DeviceContext* sourceContext = findDc(source);
     if (sourceContext == nullptr || !usesSource(rop))
         return FALSE;
+    long long left = x, top = y, w = width, h = height, fromX = sourceX, fromY = sourceY;
+    turnNegative(left, w, fromX);
+    turnNegative(top, h, fromY);
     Surface* sourceSurface = surfaceOf(*sourceContext);
     Surface* target = surfaceOf(*context);
     if (target == nullptr || sourceSurface == nullptr)
         return TRUE;
     // The source settled first: it may be the target.
     sourceSurface->read();
-    sourceBlit(*target, x, y, width, height, *sourceSurface, sourceX, sourceY, rop);
+    sourceBlit(*target, left, top, w, h, *sourceSurface, fromX, fromY, rop);
+    if (sourceContext->window != nullptr)
+        blackBeyondClient(*target, left, top, w, h, *sourceSurface, fromX, fromY, rop);
     return TRUE;
 }

@@ -28,13 +28,13 @@ bool withinQtLimits(long long a, long long b, long long c, long long d) {
     return true;
 }
 
-// A wide pen is centred on the outline; its odd pixel goes right and down.
+// A wide pen is centred on the outline; its odd pixel goes left and up.
 struct PenSpan {
     long long before;
     long long after;
 };
 PenSpan spanOf(const Pen& pen) {
-    long long before = (pen.width - 1) / 2;
+    long long before = pen.width / 2;
     return {before, pen.width - 1 - before};
 }
 
@@ -56,6 +56,16 @@ void plot(const SurfaceWrite& written, const PixelRows& rows, long long x, long 
         rows[y][x] = pixel;
 }
 
+// How far along the minor axis a line has moved after `step` of `steps` major steps when it
+// moves `rise` in all, rounded to the nearest pixel; a tie goes to the smaller coordinate.
+long long minorOffset(long long step, long long steps, long long rise) {
+    long long travelled = step * std::llabs(rise);
+    long long whole = travelled / steps, twiceRest = 2 * (travelled % steps);
+    if (twiceRest > steps || (twiceRest == steps && rise < 0))
+        ++whole;
+    return rise < 0 ? -whole : whole;
+}
+
 // A one-pixel line from its start up to, not including, its end.
 void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
     long long x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
@@ -73,8 +83,9 @@ void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
             fillPixels(surface, x0, y1 + 1, x0 + 1, y0 + 1, pixel);
         return;
     }
-    long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-    long long steps = std::max(dx, -dy);
+    long long dx = x1 - x0, dy = y1 - y0;
+    bool alongX = std::llabs(dx) >= std::llabs(dy);
+    long long steps = alongX ? std::llabs(dx) : std::llabs(dy);
     if (steps > steppedLineLimit) {
         if (!withinQtLimits(x0, y0, x1, y1))
             return;
@@ -86,22 +97,15 @@ void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
         painter.drawLine(from.x, from.y, to.x, to.y);
         return;
     }
-    long long stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
-    long long error = dx + dy;
     SurfaceWrite written(surface);
     written.cover(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
     PixelRows rows = written.rows();
+    long long major = alongX ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1);
     for (long long i = 0; i < steps; ++i) {
-        plot(written, rows, x0, y0, pixel);
-        long long twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x0 += stepX;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y0 += stepY;
-        }
+        if (alongX)
+            plot(written, rows, x0 + major * i, y0 + minorOffset(i, steps, dy), pixel);
+        else
+            plot(written, rows, x0 + minorOffset(i, steps, dx), y0 + major * i, pixel);
     }
 }
 
@@ -114,9 +118,11 @@ bool normalise(long long& left, long long& top, long long& right, long long& bot
     return left < right && top < bottom;
 }
 
-// The filled ellipse inscribed in the pixels x in [left, right), y in [top, bottom): a pixel
-// belongs to it when its centre lies inside. The middle pixels of every row and the middle
-// rows' end pixels always belong, so the figure reaches all four edges of its box.
+// The filled ellipse through the centres of the outermost pixels of its box, x in
+// [left, right), y in [top, bottom). Measured from the centre in half pixels, with the box
+// spanning 2a by 2b of them, a pixel at (dx, dy) belongs to it when the ellipse reaches past
+// the inner edge of its column, (dy - 1)^2 / b^2 + dx^2 / a^2 < 1, or past the inner edge of
+// its row, the same with the two swapped. A box one pixel thin is all of it.
 struct EllipseShape {
     long long left, top, right, bottom;
 
@@ -129,15 +135,45 @@ struct EllipseShape {
     Span row(long long y) const {
         if (left >= right || y < top || y >= bottom)
             return {};
-        long long width = right - left, height = bottom - top;
-        if (y == top + (height - 1) / 2 || y == top + height / 2)
+        long long a = right - left - 1, b = bottom - top - 1;
+        if (a == 0 || b == 0)
             return {left, right - 1};
-        double rise = (y + 0.5 - (top + bottom) / 2.0) / (height / 2.0);
-        double halfWidth = width / 2.0 * std::sqrt(std::max(0.0, 1.0 - rise * rise));
-        auto first = static_cast<long long>(std::ceil((left + right) / 2.0 - halfWidth - 0.5));
-        first = std::clamp(first, left, left + (width - 1) / 2);
-        // Mirrored, so that both halves match pixel for pixel.
-        return {first, left + right - 1 - first};
+        long long dy = std::llabs(2 * (y - top) - b);
+        long long reach = std::max(reachInRow(a, b, dy), reachInRow(a, b, dy, true));
+        if (reach < 0)
+            return {};
+        return {left + (a - reach) / 2, left + (a + reach) / 2};
+    }
+
+  private:
+    // Whether u^2 * q^2 + v^2 * p^2 < p^2 * q^2, exactly where the products fit.
+    static bool inside(long long u, long long v, long long p, long long q) {
+        if (p < (1LL << 30) && q < (1LL << 30)) {
+            __int128 pp = static_cast<__int128>(p) * p, qq = static_cast<__int128>(q) * q;
+            return u * u * qq + v * v * pp < pp * qq;
+        }
+        long double x = static_cast<long double>(u) / p, yy = static_cast<long double>(v) / q;
+        return x * x + yy * yy < 1;
+    }
+    // The largest dx, of a's parity, that the rule of rows (or, `byColumn`, of columns) lets
+    // into the row dy; -1 when none does.
+    static long long reachInRow(long long a, long long b, long long dy, bool byColumn = false) {
+        auto fits = [&](long long dx) {
+            if (byColumn)
+                return dy <= 1 || inside(dx, dy - 1, a, b);
+            return dx <= 1 || inside(dx - 1, dy, a, b);
+        };
+        // A first guess from the real curve, then exact steps of two half pixels.
+        long double rise = static_cast<long double>(byColumn ? std::max(dy - 1, 0LL) : dy) / b;
+        long double guess = a * std::sqrt(std::max<long double>(0, 1 - rise * rise));
+        long long dx = std::min(a, static_cast<long long>(guess) + (byColumn ? 0 : 1) + 2);
+        if ((dx - a) % 2 != 0)
+            --dx;
+        while (dx >= 0 && !fits(dx))
+            dx -= 2;
+        while (dx + 2 <= a && fits(dx + 2))
+            dx += 2;
+        return dx;
     }
 };
 
@@ -171,6 +207,43 @@ void outlineEllipse(Surface& surface, const EllipseShape& shape, QRgb line, QRgb
     }
 }
 
+// The pixels a wide pen puts down around one pixel of its path: the filled circle of its width,
+// reaching `before` left and up and `after` right and down.
+struct Nib {
+    explicit Nib(const Pen& pen)
+        : reach(spanOf(pen)), circle{-reach.before, -reach.before, reach.after + 1,
+                                     reach.after + 1} {}
+    // The nib's row dy, relative to the path's pixel; empty outside the nib.
+    EllipseShape::Span row(long long dy) const { return circle.row(dy); }
+    // The widest of the rows dy in [from, to]: the one nearest the middle.
+    EllipseShape::Span widestRow(long long from, long long to) const {
+        from = std::max(from, -reach.before);
+        to = std::min(to, reach.after);
+        if (from > to)
+            return {};
+        return circle.row(std::clamp((reach.after - reach.before) / 2, from, to));
+    }
+    PenSpan reach;
+    EllipseShape circle;
+};
+
+// A wide pen along the straight run of path pixels from (x0, y0) to (x1, y1), both included;
+// the run is level or upright.
+void penAlong(Surface& surface, const Nib& nib, long long x0, long long y0, long long x1,
+              long long y1, QRgb pixel) {
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    long long from = std::max(y0 - nib.reach.before, 0LL);
+    long long to = std::min<long long>(y1 + nib.reach.after + 1, surface.height());
+    for (long long y = from; y < to; ++y) {
+        EllipseShape::Span span = nib.widestRow(y - y1, y - y0);
+        if (!span.empty())
+            fillPixels(surface, x0 + span.first, y, x1 + span.last + 1, y + 1, pixel);
+    }
+}
+
 } // namespace
 
 void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
@@ -200,16 +273,27 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
         fillPixels(*surface, l, t, r - 1, b - 1, fill);
         return TRUE;
     }
+    QRgb line = toPixel(pen.colour);
+    if (pen.width <= 1) {
+        // The outline is a closed line through the box's outer pixels: a box of one pixel
+        // has a line of no length, and nothing is drawn.
+        if (r - l == 1 && b - t == 1)
+            return TRUE;
+        fillPixels(*surface, l + 1, t + 1, r - 1, b - 1, fill);
+        fillPixels(*surface, l, t, r, t + 1, line);
+        fillPixels(*surface, l, b - 1, r, b, line);
+        fillPixels(*surface, l, t, l + 1, b, line);
+        fillPixels(*surface, r - 1, t, r, b, line);
+        return TRUE;
+    }
+    // A wide pen puts its nib on every pixel of that line, over the inside.
     fitInsideFrame(pen, l, t, r, b);
     fillPixels(*surface, l, t, r, b, fill);
-    QRgb line = toPixel(pen.colour);
-    auto [before, after] = spanOf(pen);
-    long long outerLeft = l - before, outerRight = r + after, outerTop = t - before;
-    long long outerBottom = b + after;
-    fillPixels(*surface, outerLeft, outerTop, outerRight, t + after + 1, line);
-    fillPixels(*surface, outerLeft, b - 1 - before, outerRight, outerBottom, line);
-    fillPixels(*surface, outerLeft, outerTop, l + after + 1, outerBottom, line);
-    fillPixels(*surface, r - 1 - before, outerTop, outerRight, outerBottom, line);
+    Nib nib(pen);
+    penAlong(*surface, nib, l, t, r - 1, t, line);
+    penAlong(*surface, nib, l, b - 1, r - 1, b - 1, line);
+    penAlong(*surface, nib, l, t, l, b - 1, line);
+    penAlong(*surface, nib, r - 1, t, r - 1, b - 1, line);
     return TRUE;
 }
 
@@ -225,12 +309,19 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     const Pen& pen = selectedPen(*context);
     QRgb fill = toPixel(selectedBrush(*context).colour);
     if (pen.style == PS_NULL) {
-        fillEllipse(*surface, {l, t, r - 1, b - 1}, fill);
+        // The same figure as with a pen, filled; a box two pixels thin or less loses its
+        // right and bottom edges instead.
+        if (r - l <= 2 || b - t <= 2)
+            fillPixels(*surface, l, t, r - 1, b - 1, fill);
+        else
+            fillEllipse(*surface, {l, t, r, b}, fill);
         return TRUE;
     }
     QRgb line = toPixel(pen.colour);
     if (pen.width <= 1) {
-        outlineEllipse(*surface, {l, t, r, b}, line, fill);
+        // A box of one pixel has an outline of no length, as Rectangle's has.
+        if (r - l > 1 || b - t > 1)
+            outlineEllipse(*surface, {l, t, r, b}, line, fill);
         return TRUE;
     }
     // A wide pen: the figure grown by the pen's outer part, then the inside left by its inner part.
@@ -251,16 +342,22 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     context->position = to;
     Surface* surface = surfaceOf(*context);
     const Pen& pen = selectedPen(*context);
-    if (surface == nullptr || pen.style == PS_NULL || (from.x == to.x && from.y == to.y))
+    if (surface == nullptr || pen.style == PS_NULL)
         return TRUE;
     QRgb pixel = toPixel(pen.colour);
     if (pen.width <= 1) {
-        drawThinLine(*surface, from, to, pixel);
+        if (from.x != to.x || from.y != to.y)
+            drawThinLine(*surface, from, to, pixel);
+        return TRUE;
+    }
+    // A wide pen's nib covers both ends, so even a line of no length leaves a dot.
+    if (from.x == to.x || from.y == to.y) {
+        penAlong(*surface, Nib(pen), from.x, from.y, to.x, to.y, pixel);
         return TRUE;
     }
     if (!withinQtLimits(from.x, from.y, to.x, to.y))
         return TRUE;
-    // Wide pens are geometric, whose ends Win32 rounds.
+    // Slanted wide lines are left to Qt, with rounded ends.
     SurfaceWrite written(*surface);
     QPainter painter(&written.anywhere());
     QPen wide{QColor::fromRgb(pixel), static_cast<qreal>(pen.width)};

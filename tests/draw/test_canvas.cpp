@@ -139,11 +139,11 @@ TEST_F(CanvasTest, RectangleAndEllipseCoverTheirBoxLessTheRightAndBottomEdges) {
                                       "..RBBBBBR...", //
                                       "...RRRRR....", //
                                       "............"));
-    // The About box's two-pixel pen: centred on the outline, its odd pixel inside.
+    // The About box's two-pixel pen: centred on the outline, its odd pixel outside.
     canvas.clearWhite();
     canvas.setPen(2, 255, 0, 0);
     canvas.drawRectangle({2, 2, 7, 7});
-    EXPECT_EQ(area(1, 1, 9, 9), rows("........", //
+    EXPECT_EQ(area(0, 0, 8, 8), rows("........", //
                                      ".RRRRRR.", //
                                      ".RRRRRR.", //
                                      ".RRBBRR.", //

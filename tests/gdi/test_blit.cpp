@@ -114,7 +114,8 @@ TEST(PatBlt, FillsByOperationAndTakesNegativeExtentsAsReachingBack) {
     HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
     SelectObject(surface.dc, green);
     DeleteObject(green);
-    EXPECT_TRUE(PatBlt(surface.dc, 5, 3, -2, -1, PATCOPY));
+    // From (4, 2) back to (3, 2), both included.
+    EXPECT_TRUE(PatBlt(surface.dc, 4, 2, -2, -1, PATCOPY));
     EXPECT_TRUE(PatBlt(surface.dc, 1, 1, 1, 1, WHITENESS));
     EXPECT_TRUE(PatBlt(surface.dc, -10, -10, 5, 5, BLACKNESS)) << "wholly outside";
     EXPECT_EQ(picture(surface.dc, 0, 0, 5, 3), rows("KK...", "K....", "...GG"));

@@ -69,7 +69,12 @@ TEST_F(Shapes, RectangleCoversLeftToRightLessOneAndTopToBottomLessOne) {
          1,
          {4, 3, 0, 0},
          rows("RRRR..", "RBBR..", "RRRR..", "......")},
-        {"one pixel", PS_SOLID, 1, {1, 1, 2, 2}, rows("......", ".R....", "......", "......")},
+        {"one pixel: an outline of no length",
+         PS_SOLID,
+         1,
+         {1, 1, 2, 2},
+         rows("......", "......", "......", "......")},
+        {"one pixel wide", PS_SOLID, 1, {1, 0, 2, 3}, rows(".R....", ".R....", ".R....", "......")},
         {"no width", PS_SOLID, 1, {2, 0, 2, 3}, rows("......", "......", "......", "......")},
         {"clipped at the surface's edge",
          PS_SOLID,
@@ -86,11 +91,13 @@ TEST_F(Shapes, RectangleCoversLeftToRightLessOneAndTopToBottomLessOne) {
     }
 }
 
+// A wide pen puts a round nib of its width on every pixel of the outline: a width of 3 is a
+// plus, so the outer corners stay clear.
 TEST_F(Shapes, AWidePenIsCentredOnTheOutline) {
     use(PS_SOLID, 3);
     Rectangle(surface.dc, 2, 2, 10, 10);
     EXPECT_EQ(all(), rows("............", //
-                          ".RRRRRRRRRR.", //
+                          "..RRRRRRRR..", //
                           ".RRRRRRRRRR.", //
                           ".RRRRRRRRRR.", //
                           ".RRRBBBBRRR.", //
@@ -99,40 +106,28 @@ TEST_F(Shapes, AWidePenIsCentredOnTheOutline) {
                           ".RRRBBBBRRR.", //
                           ".RRRRRRRRRR.", //
                           ".RRRRRRRRRR.", //
-                          ".RRRRRRRRRR.", //
+                          "..RRRRRRRR..", //
                           "............"));
     // An inside-frame pen keeps to the box.
-    PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
-    use(platform::gdi::PS_INSIDEFRAME, 3);
-    Rectangle(surface.dc, 2, 2, 10, 10);
-    EXPECT_EQ(all(), rows("............", //
-                          "............", //
-                          "..RRRRRRRR..", //
-                          "..RRRRRRRR..", //
-                          "..RRRRRRRR..", //
-                          "..RRRBBRRR..", //
-                          "..RRRBBRRR..", //
-                          "..RRRRRRRR..", //
-                          "..RRRRRRRR..", //
-                          "..RRRRRRRR..", //
-                          "............", //
-                          "............"));
-    PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
-    Ellipse(surface.dc, 2, 2, 10, 10);
-    Drawn inside = drawnArea(surface.dc, 12, 12);
-    EXPECT_EQ(std::vector<int>({inside.left, inside.top, inside.right, inside.bottom}),
-              std::vector<int>({2, 2, 9, 9}));
-    // An even width puts its odd pixel right and down.
+    for (auto figure : {Rectangle, Ellipse}) {
+        PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+        use(platform::gdi::PS_INSIDEFRAME, 3);
+        figure(surface.dc, 2, 2, 10, 10);
+        Drawn inside = drawnArea(surface.dc, 12, 12);
+        EXPECT_EQ(std::vector<int>({inside.left, inside.top, inside.right, inside.bottom}),
+                  std::vector<int>({2, 2, 9, 9}));
+    }
+    // An even width puts its odd pixel left and up, and its nib is square.
     PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
     use(PS_SOLID, 2);
     Rectangle(surface.dc, 1, 1, 6, 6);
-    EXPECT_EQ(picture(surface.dc, 0, 0, 8, 8), rows("........", //
-                                                    ".RRRRRR.", //
-                                                    ".RRRRRR.", //
-                                                    ".RRBBRR.", //
-                                                    ".RRBBRR.", //
-                                                    ".RRRRRR.", //
-                                                    ".RRRRRR.", //
+    EXPECT_EQ(picture(surface.dc, 0, 0, 8, 8), rows("RRRRRR..", //
+                                                    "RRRRRR..", //
+                                                    "RRBBRR..", //
+                                                    "RRBBRR..", //
+                                                    "RRRRRR..", //
+                                                    "RRRRRR..", //
+                                                    "........", //
                                                     "........"));
 }
 
@@ -169,8 +164,10 @@ TEST(EllipseBounds, OutlineReachesEachEdgeOfTheBoxLessOneAndTheBrushFillsTheMidd
             DeleteObject(brush);
             Ellipse(surface.dc, box.left, box.top, box.right, box.bottom);
             Drawn area = drawnArea(surface.dc, 64, 48);
-            // Without a pen the figure is one pixel smaller each way, as with Rectangle.
-            int less = style == PS_NULL ? 2 : 1;
+            // Without a pen the figure is the same, filled, unlike Rectangle's; but a box two
+            // pixels thin loses its right and bottom edges, as Rectangle's does.
+            bool thin = box.right - box.left <= 2 || box.bottom - box.top <= 2;
+            int less = style == PS_NULL && thin ? 2 : 1;
             EXPECT_EQ(area.left, box.left);
             EXPECT_EQ(area.top, box.top);
             EXPECT_EQ(area.right, box.right - less);
@@ -210,6 +207,16 @@ TEST_F(Shapes, LineToDrawsUpToButNotIncludingItsEndPoint) {
          {{5, 0}, {1, 4}},
          rows(".....R", "....R.", "...R..", "..R...", "......")},
         {"shallow", {{0, 0}, {5, 2}}, rows("RR....", "..RR..", "....R.", "......", "......")},
+        // Halfway between two pixels the line takes the one further left or up, whichever
+        // way it runs.
+        {"steep tie", {{0, 0}, {1, 2}}, rows("R.....", "R.....", "......", "......", "......")},
+        {"steep tie back",
+         {{1, 2}, {0, 0}},
+         rows("......", "R.....", ".R....", "......", "......")},
+        {"shallow tie", {{0, 0}, {2, 1}}, rows("RR....", "......", "......", "......", "......")},
+        {"shallow tie back",
+         {{2, 1}, {0, 0}},
+         rows(".R....", "..R...", "......", "......", "......")},
         {"to the current position",
          {{2, 2}, {2, 2}},
          rows("......", "......", "......", "......", "......")},
@@ -242,15 +249,30 @@ TEST_F(Shapes, ANullPenDrawsNoLineButMovesThePosition) {
     EXPECT_EQ(drawnArea(surface.dc, 12, 12).right, -1);
 }
 
-TEST_F(Shapes, AWideLineCoversItsWidth) {
+// A wide level or upright line is its nib drawn at every pixel from its start to its end,
+// both included: a line of no length leaves the nib alone.
+TEST_F(Shapes, AWideLineIsItsNibAlongTheLine) {
     use(PS_SOLID, 3);
-    MoveToEx(surface.dc, 2, 5, nullptr);
-    LineTo(surface.dc, 9, 5);
-    Drawn area = drawnArea(surface.dc, 12, 12);
-    EXPECT_EQ(area.top, 4);
-    EXPECT_EQ(area.bottom, 6);
-    EXPECT_LE(area.left, 2);
-    EXPECT_GE(area.right, 8);
+    MoveToEx(surface.dc, 2, 2, nullptr);
+    LineTo(surface.dc, 6, 2);
+    LineTo(surface.dc, 6, 5);
+    MoveToEx(surface.dc, 2, 8, nullptr);
+    LineTo(surface.dc, 2, 8);
+    use(PS_SOLID, 4);
+    MoveToEx(surface.dc, 8, 8, nullptr);
+    LineTo(surface.dc, 8, 8);
+    EXPECT_EQ(all(), rows("............", //
+                          "..RRRRR.....", //
+                          ".RRRRRRR....", //
+                          "..RRRRRR....", //
+                          ".....RRR....", //
+                          ".....RRR....", //
+                          "......RRR...", //
+                          "..R...RRRR..", //
+                          ".RRR..RRRR..", //
+                          "..R....RR...", //
+                          "............", //
+                          "............"));
 }
 
 TEST_F(Shapes, ColoursArriveExactly) {
