@@ -35,6 +35,8 @@ japanese=(LOCPATH="$work/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 zips=("$PWD"/build/windows/polmekia-*-windows-x86_64.zip)
 (cd "$work" && cmake -E tar xf "${zips[0]}")
 export POLMEKIA_WINDOWS_GAME=$work/$(basename "${zips[0]}" .zip)
+# Drawn under Wine and on the layer, compared pixel for pixel.
+export POLMEKIA_GDI_DIFFERENTIAL=$PWD/build/windows/tests/wine/differential/gdi_differential.exe
 export POLMEKIA_PROGRAM_PROBE=$PWD/build/windows/polmekia-program-probe.exe
 
 # Making the prefix takes many seconds; made once here, no test waits for it.

@@ -380,7 +380,7 @@ const NamedFamily families[] = {{"circle", circles},
                                 {"slanted-wide-line", slantedLines},
                                 {"load", loadedBitmaps}};
 
-// The cases that first showed each difference, on the first memory surface.
+// The cases that first showed each difference, on the second memory surface (40 x 30).
 struct FixedCase {
     const char* name;
     std::function<void(Run&, HDC)> draw;
@@ -427,9 +427,17 @@ const FixedCase fixedCases[] = {
      [](Run& r, HDC dc) {
          line(r, dc, 1, {6, 15}, {25, -5});
      }},
-    {"wide-line",
+    {"wide-level-line",
+     [](Run& r, HDC dc) {
+         line(r, dc, 4, {5, 5}, {30, 5});
+     }},
+    {"wide-slanted-line",
      [](Run& r, HDC dc) {
          line(r, dc, 4, {5, 5}, {30, 18});
+     }},
+    {"about-circle",
+     [](Run& r, HDC dc) {
+         shape(r, dc, PS_SOLID, 2, "Ellipse", {2, 2, 22, 22});
      }},
     {"patblt-negative",
      [](Run& r, HDC dc) {
@@ -522,7 +530,7 @@ int main(int argc, char** argv) {
         long index = 0;
         for (const FixedCase& fixed : fixedCases) {
             if (wanted < 0 || wanted == index) {
-                HDC dc = run.surfaces.front().dc;
+                HDC dc = run.surfaces[1].dc;
                 auto draw = [&](Run& r) { fixed.draw(r, dc); };
                 runCase(run, draw, fixed.name, index);
             }
