@@ -94,7 +94,7 @@ TEST_F(GdiDifferential, TheFixedCasesDrawAsUnderWine) {
 }
 
 TEST_F(GdiDifferential, RandomSequencesDrawAsUnderWine) {
-    for (const char* family : {"circle", "rectangle", "line", "patblt", "bitblt"}) {
+    for (const char* family : {"circle", "rectangle", "line", "patblt", "bitblt", "load"}) {
         SCOPED_TRACE(family);
         expectSame({family, "0", std::to_string(seeds)}, seeds);
     }

@@ -331,7 +331,8 @@ std::string bitmapFile(int width, int height, int bits, const std::vector<int>& 
     return bytes;
 }
 
-void loadedBitmaps(Run& run, Dice& dice) {
+// At the file's own size (asked for as 0 or as that size), or (`resized`) at any.
+void loadedBitmaps(Run& run, Dice& dice, bool resized) {
     int width = dice.between(1, 12), height = dice.between(1, 12);
     int bits = dice.below(2) == 0 ? 8 : 24;
     std::vector<int> indices(width * height);
@@ -348,6 +349,10 @@ void loadedBitmaps(Run& run, Dice& dice) {
     int wanted[2];
     for (int& side : wanted)
         side = dice.below(4) == 0 ? 0 : dice.between(1, 24);
+    if (!resized) {
+        wanted[0] = wanted[0] % 2 == 0 ? 0 : width;
+        wanted[1] = wanted[1] % 2 == 0 ? 0 : height;
+    }
     run.say("LoadImageA(%dx%d, %d bits, to %dx%d)\n", width, height, bits, wanted[0], wanted[1]);
     HANDLE image = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, wanted[0], wanted[1],
                               LR_LOADFROMFILE | LR_CREATEDIBSECTION);
@@ -363,6 +368,13 @@ void loadedBitmaps(Run& run, Dice& dice) {
     DeleteObject(image);
 }
 
+void nativeBitmaps(Run& run, Dice& dice) {
+    loadedBitmaps(run, dice, false);
+}
+void resizedBitmaps(Run& run, Dice& dice) {
+    loadedBitmaps(run, dice, true);
+}
+
 using Family = void (*)(Run&, Dice&);
 struct NamedFamily {
     const char* name;
@@ -375,10 +387,11 @@ const NamedFamily families[] = {{"circle", circles},
                                 {"line", straightLines},
                                 {"patblt", patternBlits},
                                 {"bitblt", sourceBlits},
+                                {"load", nativeBitmaps},
                                 {"wide-ellipse", wideEllipses},
                                 {"inside-frame", framedRectangles},
                                 {"slanted-wide-line", slantedLines},
-                                {"load", loadedBitmaps}};
+                                {"resized-load", resizedBitmaps}};
 
 // The cases that first showed each difference, on the second memory surface (40 x 30).
 struct FixedCase {
