@@ -356,17 +356,24 @@ TEST_F(CachedMusicTest, ADamagedRenderingIsSaidOnceIgnoredAndRenderedAgain) {
 TEST_F(CachedMusicTest, WithoutAUsableCacheTheMusicIsSynthesisedAndThatIsSaidOnce) {
     SavedVariable savedHome("HOME");
     audiotest::writeText("plain-file", "x");
+    // The cache folder there, but not for us to write in; root writes anywhere.
+    fs::create_directories(folder.path("locked/polmekia"));
+    fs::permissions(folder.path("locked/polmekia"), fs::perms::owner_read | fs::perms::owner_exec);
     struct Case {
         const char* name;
         std::optional<std::string> cacheHome;
         std::optional<std::string> home;
+        bool asRootToo = true;
     };
     const Case cases[] = {
         {"a file where the folder would be", folder.path("plain-file/below"), std::nullopt},
         {"no home", std::nullopt, std::nullopt},
+        {"a folder that cannot be written", folder.path("locked"), std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.asRootToo && geteuid() == 0)
+            continue;
         c.cacheHome ? setenv("XDG_CACHE_HOME", c.cacheHome->c_str(), 1)
                     : unsetenv("XDG_CACHE_HOME");
         c.home ? setenv("HOME", c.home->c_str(), 1) : unsetenv("HOME");
@@ -379,8 +386,11 @@ TEST_F(CachedMusicTest, WithoutAUsableCacheTheMusicIsSynthesisedAndThatIsSaidOnc
         EXPECT_EQ(first, 0u);
         EXPECT_EQ(second, 0u);
         EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_EQ(namesIn(folder.path("")), (std::vector<std::string>{"plain-file", "tune.mid"}));
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path("")))
+            EXPECT_EQ(entry.path().filename().string().rfind("music-", 0), std::string::npos)
+                << entry.path();
     }
+    fs::permissions(folder.path("locked/polmekia"), fs::perms::owner_all);
 }
 
 TEST_F(CachedMusicTest, ARenderThatCannotWriteIsSaidOnceAndTheMusicStaysLive) {
