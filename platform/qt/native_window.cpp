@@ -45,12 +45,28 @@ ClientView::ClientView(NativeWindow* owner, QColor fill, bool controls)
     // Every paint covers the whole widget, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!controls && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        viaServer = true;
         setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        presenter = XPresenter::create(winId());
-        if (presenter == nullptr)
-            setAttribute(Qt::WA_PaintOnScreen, false);
+        followNativeWindow(winId());
     }
+}
+
+void ClientView::followNativeWindow(WId now) {
+    if (presenter != nullptr && now == presentedWindow)
+        return;
+    presenter = now == 0 ? nullptr : XPresenter::create(now);
+    presentedWindow = now;
+    setAttribute(Qt::WA_PaintOnScreen, presenter != nullptr);
+    stale = QRegion(rect());
+    update();
+}
+
+// Qt makes the native window anew when the widget moves to another parent or screen; the old
+// one's ids are then gone.
+bool ClientView::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange && viaServer)
+        followNativeWindow(internalWinId());
+    return QWidget::event(event);
 }
 
 // Qt paints nothing of a view the X server shows.
@@ -107,6 +123,7 @@ void ClientView::paintEvent(QPaintEvent* event) {
         gdi::Surface* client = user::clientSurface(top->handle());
         if (client != nullptr && !presenter->upload(client->read(), stale)) {
             // The server shares no memory with us after all: Qt paints from now on.
+            viaServer = false;
             presenter.reset();
             setAttribute(Qt::WA_PaintOnScreen, false);
             stale = QRegion(rect());

@@ -42,6 +42,7 @@ class ClientView : public QWidget {
     QPaintEngine* paintEngine() const override;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +52,8 @@ class ClientView : public QWidget {
 
   private:
     void postMouse(UINT message, WPARAM keys, const QMouseEvent& event);
+    // Shows the surface through the X server on the widget's native window `now` (0: none).
+    void followNativeWindow(WId now);
     // What changed on the client surface since this was last asked.
     QRegion takeChanges();
     // The enlarged surface, brought up to date; null when the ratio is 1 or not whole.
@@ -61,7 +64,9 @@ class ClientView : public QWidget {
     QImage blocks;     // the surface enlarged
     QRegion stale; // parts of the surface that changed since blocks or the server's copy was made
                    // from it
+    bool viaServer = false; // the X server is to show the surface where it can
     std::unique_ptr<XPresenter> presenter;
+    WId presentedWindow = 0; // the native window the presenter shows on
 };
 
 class NativeWindow : public QWidget {

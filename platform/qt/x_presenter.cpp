@@ -227,6 +227,14 @@ void XPresenter::show(const QRegion& parts, qreal ratio, QColor background) {
         xcb_render_fill_rectangles(connection, XCB_RENDER_PICT_OP_SRC, target, colour,
                                    static_cast<uint32_t>(beyond.size()), beyond.data());
     }
+    if (copy != 0) {
+        // The server answers requests in order: once this one's reply is in, it has composited
+        // from the copy, which may then be written again.
+        if (showing)
+            xcb_discard_reply(connection, shownAt);
+        shownAt = xcb_get_input_focus(connection).sequence;
+        showing = true;
+    }
     xcb_flush(connection);
 }
 
