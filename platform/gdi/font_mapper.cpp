@@ -140,9 +140,9 @@ QString decoded(const std::string& cp932) {
 
 } // namespace
 
-const MappedFont& mapFont(const Font& font) {
+std::shared_ptr<const MappedFont> mapFont(const Font& font) {
     using Key = std::tuple<std::string, DWORD, int, int, bool, bool, bool>;
-    static std::map<Key, MappedFont> cache;
+    static std::map<Key, std::shared_ptr<const MappedFont>> cache;
     Key key{font.faceName, font.charSet,   font.height,   font.weight,
             font.italic,   font.underline, font.strikeOut};
     auto found = cache.find(key);
@@ -150,7 +150,7 @@ const MappedFont& mapFont(const Font& font) {
         return found->second;
     if (cache.size() >= cacheLimit)
         cache.clear();
-    return cache.emplace(key, build(font)).first->second;
+    return cache.emplace(key, std::make_shared<const MappedFont>(build(font))).first->second;
 }
 
 int textAdvance(const MappedFont& font, const std::string& cp932) {

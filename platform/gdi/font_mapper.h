@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <memory>
 #include <string>
 
 class QPainter;
@@ -28,8 +29,9 @@ struct MappedFont {
     int halfWidthAdvance = 0;
 };
 
-// Cached: the canvas makes a new font for every piece of text it draws.
-const MappedFont& mapFont(const Font& font);
+// Cached: the canvas makes a new font for every piece of text it draws. Shared, so that a
+// mapping held stays whole when the cache is emptied.
+std::shared_ptr<const MappedFont> mapFont(const Font& font);
 
 // The width of the cell of code page 932 text: what an opaque background fills.
 int textAdvance(const MappedFont& font, const std::string& cp932);

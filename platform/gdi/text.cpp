@@ -17,7 +17,8 @@ namespace {
 // Text the runs cannot stand for goes to Qt on the surface itself.
 void drawStraight(const DeviceContext& context, Surface& surface, int x, int y,
                   const std::string& bytes) {
-    const MappedFont& mapped = mapFont(selectedFont(context));
+    std::shared_ptr<const MappedFont> held = mapFont(selectedFont(context));
+    const MappedFont& mapped = *held;
     if (context.backgroundMode == OPAQUE)
         fillPixels(surface, x, y, static_cast<long long>(x) + textAdvance(mapped, bytes),
                    static_cast<long long>(y) + mapped.cellHeight,

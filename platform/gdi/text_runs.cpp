@@ -21,7 +21,8 @@ constexpr long long maxSideImagePixels = 16LL * 1024 * 1024;
 // Rasterised on black in white, on a surface of the format the canvas has, with room around
 // the cell for glyphs that reach out of it.
 std::optional<DrawnText> rasterise(const Font& font, const std::string& text) {
-    const MappedFont& mapped = mapFont(font);
+    std::shared_ptr<const MappedFont> held = mapFont(font);
+    const MappedFont& mapped = *held;
     if (mapped.font.pixelSize() >= outlinePixelSize)
         return std::nullopt;
     DrawnText drawn;

@@ -58,10 +58,9 @@ class Text : public testing::Test {
 
 TEST_F(Text, JapaneseGlyphsAppearInTheTextColourInsideTheirCellOnly) {
     ASSERT_TRUE(draw("ポルメキア", 10, 20));
-    const platform::gdi::MappedFont& font =
-        platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET));
+    auto font = platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET));
     int cellRight =
-        10 + platform::gdi::textAdvance(font, platform::codepage::fromUtf8("ポルメキア"));
+        10 + platform::gdi::textAdvance(*font, platform::codepage::fromUtf8("ポルメキア"));
     int lit = 0;
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 200; ++x) {
@@ -154,24 +153,37 @@ TEST(FontMapper, WindowsJapaneseFacesAndMissingJapaneseFacesGetTheInstalledGothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::codepage::toUtf8(c.face) + " / " + std::to_string(c.charSet));
-        const QFont& font = platform::gdi::mapFont(logical(20, c.face, c.charSet)).font;
+        QFont font = platform::gdi::mapFont(logical(20, c.face, c.charSet))->font;
         EXPECT_EQ(QFontInfo(font).family() == QLatin1String("IPAGothic"), c.gothic)
             << QFontInfo(font).family().toStdString();
         EXPECT_EQ(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
     }
 }
 
+// The cache empties itself when full; a mapping held from before stays whole all the same.
+TEST(FontMapper, AMappingHeldStaysWholeWhenTheCacheEmptiesItself) {
+    std::string bytes = platform::codepage::fromUtf8("ポルメキア");
+    auto held = platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET));
+    int advance = platform::gdi::textAdvance(*held, bytes), cell = held->cellHeight;
+    for (int height = 8; height < 8 + 300; ++height) // more than the cache holds
+        platform::gdi::mapFont(logical(height, "IPAGothic", SHIFTJIS_CHARSET));
+    EXPECT_NE(platform::gdi::mapFont(logical(20, msGothic, SHIFTJIS_CHARSET)), held)
+        << "the cache was emptied and the font mapped anew";
+    EXPECT_EQ(held->cellHeight, cell);
+    EXPECT_EQ(platform::gdi::textAdvance(*held, bytes), advance);
+}
+
 // A face the mapper knows nothing of is matched against the installed face's own cell.
 TEST(FontMapper, PositiveHeightsMatchTheCellAndNegativeOnesTheCharacter) {
     for (int height : {8, 15, 20, 30, 40, 60, 300}) {
         SCOPED_TRACE(height);
-        QFont cell = platform::gdi::mapFont(logical(height, "IPAGothic", SHIFTJIS_CHARSET)).font;
+        QFont cell = platform::gdi::mapFont(logical(height, "IPAGothic", SHIFTJIS_CHARSET))->font;
         EXPECT_LE(QFontMetrics(cell).height(), height);
         QFont larger = cell;
         larger.setPixelSize(cell.pixelSize() + 1);
         EXPECT_GT(QFontMetrics(larger).height(), height) << "the largest size that fits";
         QFont character =
-            platform::gdi::mapFont(logical(-height, "IPAGothic", SHIFTJIS_CHARSET)).font;
+            platform::gdi::mapFont(logical(-height, "IPAGothic", SHIFTJIS_CHARSET))->font;
         EXPECT_EQ(character.pixelSize(), height);
     }
 }
@@ -188,11 +200,10 @@ TEST(FontMapper, TheWindowsGothicKeepsItsOwnCellWhateverStandsInForIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         for (const std::string& face : {msGothic, std::string("MS Gothic")}) {
-            const platform::gdi::MappedFont& font =
-                platform::gdi::mapFont(logical(c.height, face, SHIFTJIS_CHARSET));
-            EXPECT_EQ(font.font.pixelSize(), c.em);
-            EXPECT_EQ(font.cellHeight, c.em);
-            EXPECT_EQ(font.ascent, c.ascent);
+            auto font = platform::gdi::mapFont(logical(c.height, face, SHIFTJIS_CHARSET));
+            EXPECT_EQ(font->font.pixelSize(), c.em);
+            EXPECT_EQ(font->cellHeight, c.em);
+            EXPECT_EQ(font->ascent, c.ascent);
         }
     }
 }
@@ -332,15 +343,14 @@ TEST(TextRuns, TextFromTheRunsEqualsTextDrawnStraight) {
              {briefingLine, statusLine, std::string("（ハイスコア50点）")}) {
             SCOPED_TRACE(std::to_string(height) + " " + text);
             std::string bytes = platform::codepage::fromUtf8(text);
-            const platform::gdi::MappedFont& font =
-                platform::gdi::mapFont(logical(height, msGothic, SHIFTJIS_CHARSET));
-            int width = platform::gdi::textAdvance(font, bytes) + 30, rows = height + 30;
+            auto font = platform::gdi::mapFont(logical(height, msGothic, SHIFTJIS_CHARSET));
+            int width = platform::gdi::textAdvance(*font, bytes) + 30, rows = height + 30;
             QImage straight(width, rows, QImage::Format_RGB32);
             straight.fill(Qt::black);
             {
                 QPainter painter(&straight);
                 painter.setPen(QColor(255, 0, 0));
-                platform::gdi::drawText(painter, font, 13, 7, bytes);
+                platform::gdi::drawText(painter, *font, 13, 7, bytes);
             }
             NoLeaks noLeaks;
             MemorySurface surface(width, rows);
