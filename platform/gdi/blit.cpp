@@ -176,18 +176,21 @@ void sourceBlit(Surface& target, long long x, long long y, long long width, long
     }
 }
 
-// A window's source reads black past the right edge of its client, in the client's rows, as
-// under Wine: SRCCOPY and SRCAND write black there, SRCPAINT and SRCINVERT leave the target.
-// Past the other edges nothing is copied, as from a memory surface.
+// A window's source reads black past the right edge of its client, in the client's rows, up to
+// the next multiple of 32 pixels, as from Wine's window surface, whose rows run on that far:
+// SRCCOPY and SRCAND write black there, SRCPAINT and SRCINVERT leave the target. Past that and
+// past the other edges nothing is copied, as from a memory surface.
 void blackBeyondClient(Surface& target, long long x, long long y, long long width, long long height,
                        const Surface& client, long long sourceX, long long sourceY, DWORD rop) {
     if (rop != SRCCOPY && rop != SRCAND)
         return;
+    long long rowEnd = (client.width() + 31LL) / 32 * 32;
     long long left = std::max(x, x - sourceX + client.width());
+    long long right = std::min(x + width, x - sourceX + rowEnd);
     long long top = std::max(y, y - sourceY);
     long long bottom = std::min(y + height, y - sourceY + client.height());
-    if (left < x + width && top < bottom)
-        fillPixels(target, left, top, x + width, bottom, 0xFF000000u);
+    if (left < right && top < bottom)
+        fillPixels(target, left, top, right, bottom, 0xFF000000u);
 }
 
 } // namespace

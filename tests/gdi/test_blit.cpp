@@ -84,6 +84,8 @@ TEST(BitBlt, ClipsToBothSurfacesAndLeavesTheRestAlone) {
         {"source left of its bitmap", 0, 0, 3, 1, -2, 0,
          rows("..K...", "......", "......", "......")},
         {"empty", 1, 1, 0, 3, 0, 0, rows("......", "......", "......", "......")},
+        {"negative extents reach back from their corner, both corners alike", 3, 3, -2, -2, 1, 1,
+         rows("......", "......", "..KK..", "..KK..")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,6 +79,19 @@ TEST_F(WindowContexts, DestroyingTheWindowFreesItsContextsAndWhatTheyHeld) {
     EXPECT_EQ(ReleaseDC(window, dc), 0);
 }
 
+// As from Wine's window surface, whose rows run on to the next multiple of 32 pixels.
+TEST_F(WindowContexts, AWindowSourceReadsBlackPastItsClientsRightEdge) {
+    HDC dc = GetDC(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right % 32, 24) << "the frame's size changed: pick another window width";
+    MemorySurface to(16, 2);
+    EXPECT_TRUE(BitBlt(to.dc, 0, 0, 16, 1, dc, client.right - 2, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(to.dc, 0, 1, 16, 1, dc, client.right - 2, client.bottom, SRCCOPY));
+    EXPECT_EQ(picture(to.dc, 0, 0, 16, 2), rows("..KKKKKKKK......", "................"));
+    ReleaseDC(window, dc);
+}
+
 TEST_F(WindowContexts, PaintingThroughBeginPaintEraseAndBitBlt) {
     HDC source = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(source, 500, 500); // larger than the client area
