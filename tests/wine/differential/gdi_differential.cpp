@@ -136,7 +136,8 @@ struct Tools {
     HGDIOBJ pen, brush, oldPen, oldBrush;
 };
 
-// Pens the layer draws as Windows does, or (`anyPen`) wide ones and PS_INSIDEFRAME as well.
+// Pens for a figure: one pixel wide or null; solid or null of any width; or any, with
+// PS_INSIDEFRAME among them.
 enum class Pens { thin, solid, any };
 
 Tools randomTools(Run& run, Dice& dice, HDC dc, Pens pens) {
