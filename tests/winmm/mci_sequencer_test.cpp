@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -170,6 +175,42 @@ TEST_F(SequencerTest, WithoutASoundfontThereIsNoSynthesiser) {
     EXPECT_EQ(result, MCIERR_SEQ_NOMIDIPRESENT);
     audiotest::useSoundDriver("dummy");
     EXPECT_EQ(openFile("sequencer", "tune.mid"), 0u); // and back once the soundfont is found
+}
+
+// A soundfont that takes as long as it likes to load (a pipe nobody writes into) holds the open up
+// for a bounded time only: the song is made, and sounds once its synthesiser is ready.
+TEST_F(SequencerTest, ASoundfontStillLoadingHoldsTheOpenUpForABoundedTime) {
+    platform::winmm::closeSound();
+    const std::string pipe = folder.path("slow.sf2");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
+    setenv("SDL_SOUNDFONTS", pipe.c_str(), 1);
+    setenv("TIMIDITY_CFG", folder.path("none.cfg").c_str(), 1);
+    audiotest::useSoundDriver("dummy");
+    MCIDEVICEID id = 0;
+    MCIERROR opened = openFile("sequencer", "tune.mid", &id);
+    MCIERROR played = opened == 0 ? playFromStart(id) : opened;
+    // From here whoever opens the pipe to read finds it empty at once, and the loading ends.
+    std::atomic<bool> ended{false};
+    std::thread writer([&] {
+        while (!ended) {
+            int end = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (end >= 0)
+                close(end);
+            std::this_thread::yield();
+        }
+    });
+    if (opened == 0)
+        closeDevice(id);
+    platform::winmm::closeSound();
+    ended = true;
+    writer.join();
+    unsetenv("SDL_FORCE_SOUNDFONTS");
+    unsetenv("SDL_SOUNDFONTS");
+    unsetenv("TIMIDITY_CFG");
+    EXPECT_EQ(opened, 0u);
+    EXPECT_EQ(played, 0u);
+    audiotest::useSoundDriver("dummy");
 }
 
 } // namespace
