@@ -1,137 +1,177 @@
 #include "platform/core/codepage.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/core/cp932_table.h"
+
+#include <algorithm>
 #include <iconv.h>
-#include <iostream>
 
 namespace platform::codepage {
 
 namespace {
 
-// One converter a direction for the whole run; iconv_open is costly and text is drawn every tick.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {
-        if (!valid())
-            openError = errno;
-    }
-    ~Converter() {
-        if (valid())
-            iconv_close(handle);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+constexpr char16_t replacement = 0xFFFD;
 
-    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
+// The character a pair of bytes makes, or 0 where it makes none.
+char16_t pairCharacter(unsigned char lead, unsigned char trail) {
+    unsigned char row = table::leadRows[lead];
+    return row == table::noRow ? 0 : table::pairs[row][trail];
+}
 
-    // Without a converter every text would come out empty: the player sees blank labels, so
-    // the first conversion that finds none says why, once for the whole run.
-    bool usable(const char* to, const char* from) const {
-        static bool reported = false;
-        if (!valid() && !reported) {
-            reported = true;
-            std::cerr << "iconv cannot convert " << from << " to " << to << ": "
-                      << std::strerror(openError) << "; text is left out" << std::endl;
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | c >> 6));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | c >> 12));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | c >> 18));
+        out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The bytes one character encodes to: Held (one or two bytes), Dropped (none, as iconv
+// drops the tag characters) or NotHeld.
+enum class Held { Held, Dropped, NotHeld };
+
+Held encodeCharacter(char32_t c, std::string& out) {
+    if (c <= 0xFFFF) {
+        const table::Encoding* end = table::encodings + table::encodingCount;
+        const table::Encoding* found =
+            std::lower_bound(table::encodings, end, c,
+                             [](const table::Encoding& e, char32_t x) { return e.character < x; });
+        if (found != end && found->character == c) {
+            if (found->bytes > 0xFF)
+                out.push_back(static_cast<char>(found->bytes >> 8));
+            out.push_back(static_cast<char>(found->bytes & 0xFF));
+            return Held::Held;
         }
-        return valid();
     }
+    return std::binary_search(table::dropped, table::dropped + table::droppedCount, c)
+               ? Held::Dropped
+               : Held::NotHeld;
+}
 
-    // Converts as much as it can; returns the number of input bytes consumed.
-    size_t run(const char* in, size_t inLength, std::string& out) {
-        iconv(handle, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = const_cast<char*>(in);
-        size_t inLeft = inLength;
-        char buffer[256];
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            size_t result = iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<size_t>(outPtr - buffer));
-            if (result == static_cast<size_t>(-1) && errno != E2BIG)
-                break;
-        }
-        return inLength - inLeft;
-    }
-
-  private:
-    iconv_t handle;
-    int openError = 0;
-};
-
-// Decodes into UTF-16LE bytes, replacing what iconv refuses.
-std::string decode(const std::string& cp932) {
-    static Converter converter("UTF-16LE", "CP932");
-    std::string out;
-    if (!converter.usable("UTF-16LE", "CP932"))
-        return out;
-    size_t position = 0;
-    while (position < cp932.size()) {
-        position += converter.run(cp932.data() + position, cp932.size() - position, out);
-        if (position >= cp932.size())
-            break;
-        // An orphan lead byte at the end is dropped; any other refused byte is replaced.
-        bool orphanLead =
-            isLeadByte(static_cast<unsigned char>(cp932[position])) && position + 1 == cp932.size();
-        if (!orphanLead)
-            out.append("\xFD\xFF", 2);
-        position += (isLeadByte(static_cast<unsigned char>(cp932[position])) ? 2 : 1);
-    }
-    return out;
+// iconv's transliteration, where this machine's iconv has code page 932, for the characters the
+// code page lacks; opened once for the whole run.
+bool transliterate(std::string_view utf8, std::string& out) {
+    static iconv_t handle = iconv_open("CP932//TRANSLIT", "UTF-8");
+    if (handle == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char buffer[32];
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+        return false;
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    return true;
 }
 
 } // namespace
 
 std::u16string toUtf16(const std::string& cp932) {
-    std::string bytes = decode(cp932);
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    std::u16string text;
+    size_t position = 0;
+    while (position < cp932.size()) {
+        auto byte = static_cast<unsigned char>(cp932[position]);
+        table::ByteKind kind = table::byteKinds[byte];
+        if (kind == table::ByteKind::Single) {
+            text.push_back(table::singleBytes[byte]);
+            ++position;
+            continue;
+        }
+        bool last = position + 1 == cp932.size();
+        if (kind == table::ByteKind::Lead && !last) {
+            char16_t c = pairCharacter(byte, static_cast<unsigned char>(cp932[position + 1]));
+            if (c != 0) {
+                text.push_back(c);
+                position += 2;
+                continue;
+            }
+        }
+        // An orphan lead byte at the end is dropped; any other refused byte is replaced.
+        if (!(isLeadByte(byte) && last))
+            text.push_back(replacement);
+        position += isLeadByte(byte) ? 2 : 1;
+    }
     return text;
 }
 
 std::string toUtf8(const std::string& cp932) {
-    static Converter converter("UTF-8", "UTF-16LE");
-    std::string utf16 = decode(cp932);
     std::string out;
-    if (converter.usable("UTF-8", "UTF-16LE"))
-        converter.run(utf16.data(), utf16.size(), out);
+    for (char16_t c : toUtf16(cp932))
+        appendUtf8(out, c);
     return out;
 }
 
 std::string fromUtf8(const std::string& utf8) {
-    static Converter converter("CP932//TRANSLIT", "UTF-8");
     std::string out;
-    if (!converter.usable("CP932", "UTF-8"))
-        return out;
     size_t position = 0;
     while (position < utf8.size()) {
-        position += converter.run(utf8.data() + position, utf8.size() - position, out);
-        if (position >= utf8.size())
-            break;
-        out.push_back('?');
-        ++position;
-        while (position < utf8.size() &&
-               (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
+        std::string_view rest = std::string_view(utf8).substr(position);
+        Utf8Character decoded = decodeUtf8(rest);
+        if (decoded.length == 0) {
+            // Not UTF-8: one "?" for the byte and the continuation bytes after it.
+            out.push_back('?');
             ++position;
+            while (position < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
+                ++position;
+            continue;
+        }
+        if (encodeCharacter(decoded.codePoint, out) == Held::NotHeld &&
+            !transliterate(rest.substr(0, decoded.length), out))
+            out.push_back('?');
+        position += decoded.length;
     }
     return out;
 }
 
 ExactConversion fromUtf8Exact(std::string_view utf8) {
-    static Converter converter("CP932", "UTF-8");
     ExactConversion result;
-    if (!converter.valid()) {
-        result.outcome = ExactConversion::Outcome::NoConverter;
-        return result;
-    }
-    size_t done = converter.run(utf8.data(), utf8.size(), result.bytes);
-    if (done < utf8.size()) {
-        result.outcome = ExactConversion::Outcome::Refused;
-        result.refusedAt = done;
+    size_t position = 0;
+    while (position < utf8.size()) {
+        Utf8Character decoded = decodeUtf8(utf8.substr(position));
+        if (decoded.length == 0 ||
+            encodeCharacter(decoded.codePoint, result.bytes) == Held::NotHeld) {
+            result.outcome = ExactConversion::Outcome::Refused;
+            result.refusedAt = position;
+            return result;
+        }
+        position += decoded.length;
     }
     return result;
+}
+
+Utf8Character decodeUtf8(std::string_view text) {
+    if (text.empty())
+        return {};
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(0);
+    if (first < 0x80)
+        return {first, 1};
+    size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (length == 0 || first > 0xF4 || text.size() < length)
+        return {};
+    char32_t codePoint = first & (0x3F >> (length - 1));
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {};
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return {};
+    return {codePoint, length};
 }
 
 bool isLeadByte(unsigned char byte) {

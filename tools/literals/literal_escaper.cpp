@@ -174,8 +174,6 @@ class Escaper {
             ++end;
         auto converted = platform::codepage::fromUtf8Exact(in.substr(position, end - position));
         using Outcome = platform::codepage::ExactConversion::Outcome;
-        if (converted.outcome == Outcome::NoConverter)
-            return fail("no code page 932 converter on this machine");
         if (converted.outcome == Outcome::Refused)
             return fail("text that code page 932 cannot hold, or that is not UTF-8");
         for (char byte : converted.bytes)
