@@ -1,6 +1,7 @@
-# The pictures, sounds and icons of a Windows build are made by our generators built for the
-# host: the same command configures and builds the host's copy of this project in host/, only
-# as far as its data files, and copies them beside the program. The host needs what a Linux
+# The pictures, sounds and icons of a build for another machine (Windows, the browser) are made
+# by our generators built for the host: the same command configures and builds the host's copy
+# of this project in host/, only as far as its data files and the tools in
+# POLMEKIA_HOST_TOOLS, and copies the files beside the program. The host needs what a Linux
 # build needs (scripts/install-deps.sh).
 include(ExternalProject)
 
@@ -10,9 +11,9 @@ set(POLMEKIA_ICON_DIR ${POLMEKIA_HOST_DIR}/icons)
 
 # Under make the host's make shares the build's job slots.
 if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(host_build "$(MAKE)" polmekia_data)
+    set(host_build "$(MAKE)" polmekia_data ${POLMEKIA_HOST_TOOLS})
 else()
-    set(host_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target polmekia_data)
+    set(host_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target polmekia_data ${POLMEKIA_HOST_TOOLS})
 endif()
 
 ExternalProject_Add(polmekia_host_data

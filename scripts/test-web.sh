@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the game code and the layer's core to WebAssembly with Debian's Emscripten, its tools
+# and data files for the host first, and runs the web tests under node.
+#   scripts/test-web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh web
+cmake --workflow --preset web
