@@ -2,6 +2,7 @@
 
 #include "platform/core/codepage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace literals {
