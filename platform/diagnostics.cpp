@@ -1,10 +1,10 @@
 #include "platform/diagnostics.h"
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/png_file.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/cursor.h"
 
-#include <QImage>
 #include <string>
 
 namespace platform::diag {
@@ -22,23 +22,23 @@ int cursorDisplayCount() {
 
 bool saveDcPng(HDC dc, const std::string& path) {
     gdi::Surface* surface = gdi::dcSurface(dc);
-    return surface != nullptr && surface->read().save(QString::fromStdString(path), "PNG");
+    return surface != nullptr && gdi::savePng(surface->read(), path);
 }
 
 bool saveBitmapPng(HBITMAP bitmap, const std::string& path) {
     gdi::Surface* surface = gdi::bitmapSurface(bitmap);
-    return surface != nullptr && surface->read().save(QString::fromStdString(path), "PNG");
+    return surface != nullptr && gdi::savePng(surface->read(), path);
 }
 
 uint64_t dcPixelHash(HDC dc) {
     gdi::Surface* surface = gdi::dcSurface(dc);
     if (surface == nullptr)
         return 0;
-    const QImage* image = &surface->read();
+    gdi::PixelView pixels = surface->read();
     uint64_t hash = 0xcbf29ce484222325u;
-    for (int y = 0; y < image->height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(y));
-        for (int x = 0; x < image->width(); ++x)
+    for (int y = 0; y < pixels.height(); ++y) {
+        const gdi::Pixel* row = pixels[y];
+        for (int x = 0; x < pixels.width(); ++x)
             hash = (hash ^ row[x]) * 0x100000001b3u;
     }
     return hash;

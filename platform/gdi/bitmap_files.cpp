@@ -9,12 +9,15 @@
 #include <QImageReader>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -40,10 +43,17 @@ struct FileStamp {
     }
 };
 
+// A file's pixels as a surface holds them, shared by every bitmap loaded from it.
+struct Decoded {
+    std::shared_ptr<std::vector<Pixel>> pixels;
+    int width = 0;
+    int height = 0;
+};
+
 struct CachedImage {
     FileStamp stamp;
     long long readAtNanoseconds = 0;
-    QImage image;
+    Decoded image;
 };
 
 using CacheKey = std::tuple<std::string, int, int>;
@@ -129,7 +139,7 @@ bool acceptableSize(long long width, long long height) {
 }
 
 // The size is read from the header first, so an absurd one is refused before decoding.
-QImage decode(QByteArray bytes, int width, int height) {
+Decoded decode(QByteArray bytes, int width, int height) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
@@ -144,10 +154,17 @@ QImage decode(QByteArray bytes, int width, int height) {
     image = image.convertToFormat(QImage::Format_RGB32);
     if (wanted != image.size())
         image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return image;
+    if (image.isNull())
+        return {};
+    auto pixels = std::make_shared<std::vector<Pixel>>(static_cast<size_t>(image.width()) *
+                                                       static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()),
+                    image.constScanLine(y), static_cast<size_t>(image.width()) * sizeof(Pixel));
+    return {std::move(pixels), image.width(), image.height()};
 }
 
-QImage loadBitmapFile(const char* path, int width, int height) {
+Decoded loadBitmapFile(const char* path, int width, int height) {
     CacheKey key{path, width, height};
     std::optional<FileStamp> stamp = statFile(path);
     if (!stamp) {
@@ -161,8 +178,8 @@ QImage loadBitmapFile(const char* path, int width, int height) {
     long long readAt = wallClockNanoseconds();
     FileStamp readStamp;
     std::optional<QByteArray> bytes = readFile(path, readStamp);
-    QImage image = bytes ? decode(std::move(*bytes), width, height) : QImage();
-    if (image.isNull()) {
+    Decoded image = bytes ? decode(std::move(*bytes), width, height) : Decoded();
+    if (image.pixels == nullptr) {
         cache.erase(key);
         return {};
     }
@@ -189,9 +206,9 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, 
     if ((width != 0 || height != 0) &&
         !acceptableSize(width == 0 ? 1 : width, height == 0 ? 1 : height))
         return nullptr;
-    QImage image = loadBitmapFile(name, width, height);
-    if (image.isNull())
+    Decoded image = loadBitmapFile(name, width, height);
+    if (image.pixels == nullptr)
         return nullptr;
     // Each call gets its own bitmap; it shares the cached pixels until something draws into it.
-    return addObject(Object{Bitmap{Surface(std::move(image))}});
+    return addObject(Object{Bitmap{Surface(image.pixels, image.width, image.height)}});
 }

@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace platform::gdi {
 
 namespace {
 
 // The one colour of a raster operation that uses no source; nothing for any other.
-std::optional<QRgb> patternPixel(const DeviceContext& context, DWORD rop) {
+std::optional<Pixel> patternPixel(const DeviceContext& context, DWORD rop) {
     switch (rop) {
     case BLACKNESS:
         return 0xFF000000u;
@@ -39,7 +40,7 @@ void turnNegative(long long& at, long long& extent, long long& sourceAt) {
 
 bool patternFill(const DeviceContext& context, long long x, long long y, long long width,
                  long long height, DWORD rop) {
-    std::optional<QRgb> pixel = patternPixel(context, rop);
+    std::optional<Pixel> pixel = patternPixel(context, rop);
     if (!pixel)
         return false;
     long long unused = 0;
@@ -55,11 +56,11 @@ bool patternFill(const DeviceContext& context, long long x, long long y, long lo
 }
 
 template <class Combine>
-void combineRows(const PixelRows& targetRows, int x, int y, const ConstPixelRows& sourceRows,
+void combineRows(const PixelRows& targetRows, int x, int y, const PixelView& sourceRows,
                  int sourceX, int sourceY, int width, int height, Combine combine) {
     for (int row = 0; row < height; ++row) {
-        const QRgb* from = sourceRows[sourceY + row] + sourceX;
-        QRgb* to = targetRows[y + row] + x;
+        const Pixel* from = sourceRows[sourceY + row] + sourceX;
+        Pixel* to = targetRows[y + row] + x;
         for (int column = 0; column < width; ++column)
             to[column] = combine(to[column], from[column]) | 0xFF000000u;
     }
@@ -85,7 +86,7 @@ void copyChangedRows(Surface& target, int x, int y, Surface& source, int sourceX
     bool wholeRows = x == 0 && width == target.width();
     int shift = x - sourceX;
     PixelRows targetRows = written.rows();
-    ConstPixelRows sourceRows(source.read());
+    PixelView sourceRows = source.read();
     int runStart = -1;
     for (int row = 0; row <= height; ++row) {
         bool differs = false;
@@ -101,9 +102,9 @@ void copyChangedRows(Surface& target, int x, int y, Surface& source, int sourceX
                 compared.add(written.drawnAt(y + row).clipped(x, x + width));
             }
             if (!compared.empty()) {
-                QRgb* to = targetRows[y + row] + compared.first;
-                const QRgb* pixels = sourceRows[sourceY + row] + compared.first - shift;
-                size_t bytes = static_cast<size_t>(compared.last - compared.first) * sizeof(QRgb);
+                Pixel* to = targetRows[y + row] + compared.first;
+                const Pixel* pixels = sourceRows[sourceY + row] + compared.first - shift;
+                size_t bytes = static_cast<size_t>(compared.last - compared.first) * sizeof(Pixel);
                 differs = std::memcmp(to, pixels, bytes) != 0;
                 if (differs)
                     std::memcpy(to, pixels, bytes);
@@ -147,31 +148,33 @@ void sourceBlit(Surface& target, long long x, long long y, long long width, long
     written.cover(x, y, x + width, y + height);
     // Writing detaches the target from any image it shares pixels with, before reading.
     PixelRows targetRows = written.rows();
-    QImage copy;
-    const QImage* source = &sourceSurface.read();
+    PixelView sourceRows = sourceSurface.read();
+    std::vector<Pixel> copy;
     if (self) {
-        copy = source->copy(sx, sy, w, h);
-        source = &copy;
+        copy.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int row = 0; row < h; ++row)
+            std::memcpy(copy.data() + static_cast<size_t>(row) * static_cast<size_t>(w),
+                        sourceRows[sy + row] + sx, static_cast<size_t>(w) * sizeof(Pixel));
+        sourceRows = PixelView(copy.data(), w, h);
         sx = sy = 0;
     }
-    ConstPixelRows sourceRows(*source);
     switch (rop) {
     case SRCCOPY:
         for (int row = 0; row < h; ++row)
             std::memcpy(targetRows[ty + row] + tx, sourceRows[sy + row] + sx,
-                        static_cast<size_t>(w) * sizeof(QRgb));
+                        static_cast<size_t>(w) * sizeof(Pixel));
         break;
     case SRCPAINT:
         combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
-                    [](QRgb d, QRgb s) { return d | s; });
+                    [](Pixel d, Pixel s) { return d | s; });
         break;
     case SRCAND:
         combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
-                    [](QRgb d, QRgb s) { return d & s; });
+                    [](Pixel d, Pixel s) { return d & s; });
         break;
     default: // SRCINVERT; XOR clears the alpha byte, which combineRows sets again
         combineRows(targetRows, tx, ty, sourceRows, sx, sy, w, h,
-                    [](QRgb d, QRgb s) { return d ^ s; });
+                    [](Pixel d, Pixel s) { return d ^ s; });
         break;
     }
 }

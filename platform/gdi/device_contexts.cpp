@@ -151,8 +151,8 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     Surface* surface = dcSurface(dc);
     if (surface == nullptr)
         return CLR_INVALID;
-    const QImage& pixels = surface->read();
-    if (!pixels.valid(x, y))
+    PixelView pixels = surface->read();
+    if (!pixels.contains(x, y))
         return CLR_INVALID;
-    return toColorref(reinterpret_cast<const QRgb*>(pixels.constScanLine(y))[x]);
+    return toColorref(pixels[y][x]);
 }

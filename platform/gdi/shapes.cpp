@@ -3,6 +3,7 @@
 #include "platform/core/trace.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/qt_image.h"
 #include "platform/gdi/records.h"
 #include "platform/gdi/surface.h"
 
@@ -51,7 +52,7 @@ void fitInsideFrame(const Pen& pen, long long& left, long long& top, long long& 
 }
 
 void plot(const SurfaceWrite& written, const PixelRows& rows, long long x, long long y,
-          QRgb pixel) {
+          Pixel pixel) {
     if (x >= 0 && y >= 0 && x < written.width() && y < written.height())
         rows[y][x] = pixel;
 }
@@ -67,7 +68,7 @@ long long minorOffset(long long step, long long steps, long long rise) {
 }
 
 // A one-pixel line from its start up to, not including, its end.
-void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
+void drawThinLine(Surface& surface, POINT from, POINT to, Pixel pixel) {
     long long x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     if (y0 == y1) {
         if (x0 < x1)
@@ -90,7 +91,8 @@ void drawThinLine(Surface& surface, POINT from, POINT to, QRgb pixel) {
         if (!withinQtLimits(x0, y0, x1, y1))
             return;
         SurfaceWrite written(surface);
-        QPainter painter(&written.anywhere());
+        QImage image = imageToDraw(written.anywhere());
+        QPainter painter(&image);
         QPen pen{QColor::fromRgb(pixel), 1};
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
@@ -178,7 +180,7 @@ struct EllipseShape {
 };
 
 // Only the rows on the surface are visited, whatever the figure's size.
-void fillEllipse(Surface& surface, const EllipseShape& shape, QRgb pixel) {
+void fillEllipse(Surface& surface, const EllipseShape& shape, Pixel pixel) {
     long long to = std::min<long long>(shape.bottom, surface.height());
     for (long long y = std::max(shape.top, 0LL); y < to; ++y) {
         EllipseShape::Span span = shape.row(y);
@@ -187,7 +189,7 @@ void fillEllipse(Surface& surface, const EllipseShape& shape, QRgb pixel) {
 }
 
 // A one-pixel outline: the figure's pixels with a neighbour above, below or beside outside it.
-void outlineEllipse(Surface& surface, const EllipseShape& shape, QRgb line, QRgb fill) {
+void outlineEllipse(Surface& surface, const EllipseShape& shape, Pixel line, Pixel fill) {
     long long y = std::max(shape.top, 0LL);
     long long to = std::min<long long>(shape.bottom, surface.height());
     EllipseShape::Span above = shape.row(y - 1), span = shape.row(y);
@@ -230,7 +232,7 @@ struct Nib {
 // A wide pen along the straight run of path pixels from (x0, y0) to (x1, y1), both included;
 // the run is level or upright.
 void penAlong(Surface& surface, const Nib& nib, long long x0, long long y0, long long x1,
-              long long y1, QRgb pixel) {
+              long long y1, Pixel pixel) {
     if (x0 > x1)
         std::swap(x0, x1);
     if (y0 > y1)
@@ -267,13 +269,13 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
     const Pen& pen = selectedPen(*context);
-    QRgb fill = toPixel(selectedBrush(*context).colour);
+    Pixel fill = toPixel(selectedBrush(*context).colour);
     // Without a pen the inside alone is drawn, one pixel smaller each way.
     if (pen.style == PS_NULL) {
         fillPixels(*surface, l, t, r - 1, b - 1, fill);
         return TRUE;
     }
-    QRgb line = toPixel(pen.colour);
+    Pixel line = toPixel(pen.colour);
     if (pen.width <= 1) {
         // The outline is a closed line through the box's outer pixels: a box of one pixel
         // has a line of no length, and nothing is drawn.
@@ -307,7 +309,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (surface == nullptr || !normalise(l, t, r, b))
         return TRUE;
     const Pen& pen = selectedPen(*context);
-    QRgb fill = toPixel(selectedBrush(*context).colour);
+    Pixel fill = toPixel(selectedBrush(*context).colour);
     if (pen.style == PS_NULL) {
         // The same figure as with a pen, filled; a box two pixels thin or less loses its
         // right and bottom edges instead.
@@ -317,7 +319,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
             fillEllipse(*surface, {l, t, r, b}, fill);
         return TRUE;
     }
-    QRgb line = toPixel(pen.colour);
+    Pixel line = toPixel(pen.colour);
     if (pen.width <= 1) {
         // A box of one pixel has an outline of no length, as Rectangle's has.
         if (r - l > 1 || b - t > 1)
@@ -344,7 +346,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     const Pen& pen = selectedPen(*context);
     if (surface == nullptr || pen.style == PS_NULL)
         return TRUE;
-    QRgb pixel = toPixel(pen.colour);
+    Pixel pixel = toPixel(pen.colour);
     if (pen.width <= 1) {
         if (from.x != to.x || from.y != to.y)
             drawThinLine(*surface, from, to, pixel);
@@ -359,7 +361,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
         return TRUE;
     // Slanted wide lines are left to Qt, with rounded ends.
     SurfaceWrite written(*surface);
-    QPainter painter(&written.anywhere());
+    QImage image = imageToDraw(written.anywhere());
+    QPainter painter(&image);
     QPen wide{QColor::fromRgb(pixel), static_cast<qreal>(pen.width)};
     wide.setCapStyle(Qt::RoundCap);
     painter.setPen(wide);

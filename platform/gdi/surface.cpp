@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,17 +18,16 @@ struct OwedRow {
     static constexpr int most = 4;
     std::array<Span, most> spans{};
     int count = 0;
-    QRgb colour = 0; // of every part: the whole fill's, or that of a fill of the whole row since
+    Pixel colour = 0; // of every part: the whole fill's, or that of a fill of the whole row since
 
     bool empty() const { return count == 0; }
 
-    void write(QImage& surface, int y, Span part) const {
+    void write(const PixelRows& surface, int y, Span part) const {
         if (!part.empty())
-            fillRow(reinterpret_cast<QRgb*>(surface.scanLine(y)) + part.first,
-                    static_cast<size_t>(part.last - part.first), colour);
+            fillRow(surface[y] + part.first, static_cast<size_t>(part.last - part.first), colour);
     }
 
-    void writeAll(QImage& surface, int y) {
+    void writeAll(const PixelRows& surface, int y) {
         for (int i = 0; i < count; ++i)
             write(surface, y, spans[static_cast<size_t>(i)]);
         count = 0;
@@ -35,7 +35,7 @@ struct OwedRow {
 
     // What is owed of [left, right) is written (`write`) or dropped; what lies beside stays
     // owed. A row cut into more pieces than that (the title's grid) is written out at once.
-    void release(QImage& surface, int y, int left, int right, bool write) {
+    void release(const PixelRows& surface, int y, int left, int right, bool write) {
         std::array<Span, 2 * most> kept{};
         int keptCount = 0;
         for (int i = 0; i < count; ++i) {
@@ -62,7 +62,7 @@ struct OwedRow {
 
     // The whole extent of what is owed and of `more`, as one span: after a whole fill every
     // pixel of the row is to hold the colour, so what lies between may be written again.
-    void merge(Span more, QRgb wholeColour) {
+    void merge(Span more, Pixel wholeColour) {
         colour = wholeColour;
         for (int i = 0; i < count; ++i)
             more.add(spans[static_cast<size_t>(i)].first, spans[static_cast<size_t>(i)].last);
@@ -77,7 +77,7 @@ struct OwedRow {
 // row's `drawn` span; and of those, the `owed` parts are to be the owed colour but not yet
 // written.
 struct FilledSurface {
-    QRgb colour = 0;
+    Pixel colour = 0;
     // Both of a row side by side: a tall narrow figure visits every row.
     struct Row {
         Span drawn;
@@ -108,7 +108,7 @@ Clipped clip(int width, int height, long long left, long long top, long long rig
             static_cast<int>(std::min<long long>(bottom, height))};
 }
 
-void writeAllOwed(QImage& surface, FilledSurface& known) {
+void writeAllOwed(const PixelRows& surface, FilledSurface& known) {
     for (int y = known.owedTop; y < known.owedBottom; ++y)
         known.owedAt(y).writeAll(surface, y);
     known.owedTop = surface.height();
@@ -122,24 +122,39 @@ constexpr size_t changesKept = 64;
 
 Surface::Surface() = default;
 
-Surface::Surface(int width, int height, QRgb colour, Use used)
-    : pixels(width, height, QImage::Format_RGB32), use(used) {
-    if (pixels.isNull())
+Surface::Surface(int width, int height, Pixel colour, Use used) : use(used) {
+    if (width <= 0 || height <= 0)
         return;
-    pixels.fill(colour);
+    try {
+        pixels = std::make_shared<std::vector<Pixel>>(
+            static_cast<size_t>(width) * static_cast<size_t>(height), colour);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    surfaceWidth = width;
+    surfaceHeight = height;
     changed(0, 0, width, height);
 }
 
-Surface::Surface(QImage decoded) : pixels(std::move(decoded)) {}
+Surface::Surface(std::shared_ptr<std::vector<Pixel>> decoded, int width, int height)
+    : pixels(std::move(decoded)), surfaceWidth(width), surfaceHeight(height) {}
 
 Surface::~Surface() = default;
 Surface::Surface(Surface&&) noexcept = default;
 Surface& Surface::operator=(Surface&&) noexcept = default;
 
-const QImage& Surface::read() {
+PixelView Surface::read() {
+    if (isNull())
+        return {};
     if (filled != nullptr && filled->owes())
-        writeAllOwed(pixels, *filled);
-    return pixels;
+        writeAllOwed(writable(), *filled);
+    return {pixels->data(), surfaceWidth, surfaceHeight};
+}
+
+PixelRows Surface::writable() {
+    if (pixels.use_count() > 1)
+        pixels = std::make_shared<std::vector<Pixel>>(*pixels);
+    return {pixels->data(), surfaceWidth, surfaceHeight};
 }
 
 std::vector<RECT> Surface::takeChanges() {
@@ -169,10 +184,11 @@ void SurfaceWrite::release(long long left, long long top, long long right, long 
     FilledSurface* filled = surface.filled.get();
     if (filled == nullptr)
         return;
+    PixelRows pixels = surface.writable();
     for (int y = area.top; y < area.bottom; ++y) {
         FilledSurface::Row& row = filled->rows[static_cast<size_t>(y)];
         if (!row.owed.empty())
-            row.owed.release(surface.pixels, y, area.left, area.right, write);
+            row.owed.release(pixels, y, area.left, area.right, write);
         row.drawn.add(area.left, area.right);
     }
 }
@@ -186,7 +202,7 @@ void SurfaceWrite::coverByFill(long long left, long long top, long long right, l
 }
 
 bool SurfaceWrite::fillLater(long long left, long long top, long long right, long long bottom,
-                             QRgb pixel) {
+                             Pixel pixel) {
     Clipped area = clip(width(), height(), left, top, right, bottom);
     FilledSurface* filled = surface.filled.get();
     if (filled == nullptr || !filled->deferred || area.left != 0 || area.right != width())
@@ -204,14 +220,14 @@ bool SurfaceWrite::fillLater(long long left, long long top, long long right, lon
     return true;
 }
 
-QImage& SurfaceWrite::anywhere() {
+PixelRows SurfaceWrite::anywhere() {
     surface.read();
     surface.filled.reset();
     surface.changed(0, 0, width(), height());
-    return surface.pixels;
+    return surface.writable();
 }
 
-bool SurfaceWrite::knownAgainst(QRgb colour) const {
+bool SurfaceWrite::knownAgainst(Pixel colour) const {
     const FilledSurface* filled = surface.filled.get();
     return filled != nullptr && filled->colour == colour && !filled->owes();
 }
@@ -235,7 +251,7 @@ void SurfaceWrite::redrawn(int y, Span drawn) {
     surface.filled->drawnAt(y) = drawn;
 }
 
-void fillWhole(Surface& surface, QRgb pixel, bool defer) {
+void fillWhole(Surface& surface, Pixel pixel, bool defer) {
     FilledSurface* known = surface.filled.get();
     int height = surface.height();
     if (known != nullptr && known->colour == pixel) {
@@ -251,13 +267,13 @@ void fillWhole(Surface& surface, QRgb pixel, bool defer) {
             }
         }
         if (!defer)
-            writeAllOwed(surface.pixels, *known);
+            writeAllOwed(surface.writable(), *known);
     } else {
         if (known == nullptr) {
             surface.filled = std::make_unique<FilledSurface>();
             known = surface.filled.get();
         }
-        fillRows(PixelRows(surface.pixels), 0, 0, surface.width(), height, pixel);
+        fillRows(surface.writable(), 0, 0, surface.width(), height, pixel);
         known->colour = pixel;
         known->rows.assign(static_cast<size_t>(height), {});
         known->owedTop = height;
@@ -272,7 +288,7 @@ KnownRows::KnownRows(const Surface& surface) : filled(surface.filled.get()) {
         filled = nullptr; // not settled: its pixels are not yet what the record says
 }
 
-QRgb KnownRows::colour() const {
+Pixel KnownRows::colour() const {
     return filled->colour;
 }
 

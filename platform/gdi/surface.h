@@ -14,9 +14,8 @@
 
 #include "platform/win32.h"
 
-#include <QImage>
-#include <QRgb>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,29 +42,47 @@ struct Span {
     }
 };
 
-// A surface's rows found with one detach check for all of them: QImage::scanLine makes one on
-// every call, which costs more than a short row's work.
-class PixelRows {
+// A pixel is 0xFFRRGGBB in memory order blue, green, red, 0xFF: Qt's Format_RGB32 and the X
+// server's 32-bit TrueColor, so the edges that draw text or show frames wrap the memory as it is.
+using Pixel = std::uint32_t;
+
+// A surface's pixels to read, row after row without a gap.
+class PixelView {
   public:
-    explicit PixelRows(QImage& surface) : bits(surface.bits()), stride(surface.bytesPerLine()) {}
-    QRgb* operator[](long long y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+    PixelView() = default;
+    PixelView(const Pixel* first, int columns, int rows)
+        : bits(first), viewWidth(columns), viewHeight(rows) {}
+
+    bool isNull() const { return bits == nullptr; }
+    int width() const { return viewWidth; }
+    int height() const { return viewHeight; }
+    bool contains(long long x, long long y) const {
+        return x >= 0 && y >= 0 && x < viewWidth && y < viewHeight;
+    }
+    const Pixel* data() const { return bits; }
+    const Pixel* operator[](long long y) const { return bits + y * viewWidth; }
 
   private:
-    uchar* bits;
-    qsizetype stride;
+    const Pixel* bits = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
 };
 
-class ConstPixelRows {
+// A surface's pixels to write, row after row without a gap.
+class PixelRows {
   public:
-    explicit ConstPixelRows(const QImage& surface)
-        : bits(surface.constBits()), stride(surface.bytesPerLine()) {}
-    const QRgb* operator[](long long y) const {
-        return reinterpret_cast<const QRgb*>(bits + y * stride);
-    }
+    PixelRows(Pixel* first, int columns, int rows)
+        : bits(first), rowsWidth(columns), rowsHeight(rows) {}
+
+    int width() const { return rowsWidth; }
+    int height() const { return rowsHeight; }
+    Pixel* data() const { return bits; }
+    Pixel* operator[](long long y) const { return bits + y * rowsWidth; }
 
   private:
-    const uchar* bits;
-    qsizetype stride;
+    Pixel* bits;
+    int rowsWidth;
+    int rowsHeight;
 };
 
 struct FilledSurface;
@@ -75,33 +92,37 @@ class Surface {
     enum class Use { Memory, Shown };
 
     Surface();
-    // Every pixel `colour`.
-    Surface(int width, int height, QRgb colour, Use used = Use::Memory);
-    // Pixels decoded elsewhere, in Format_RGB32; they may be shared with other images until
+    // Every pixel `colour`; without pixels when there is no memory for them.
+    Surface(int width, int height, Pixel colour, Use used = Use::Memory);
+    // Pixels decoded elsewhere, `width` x `height`; shared with whoever else holds them until
     // something writes here.
-    explicit Surface(QImage pixels);
+    Surface(std::shared_ptr<std::vector<Pixel>> decoded, int width, int height);
     ~Surface();
     Surface(Surface&&) noexcept;
     Surface& operator=(Surface&&) noexcept;
 
-    bool isNull() const { return pixels.isNull(); }
-    int width() const { return pixels.width(); }
-    int height() const { return pixels.height(); }
+    bool isNull() const { return pixels == nullptr; }
+    int width() const { return surfaceWidth; }
+    int height() const { return surfaceHeight; }
     bool shown() const { return use == Use::Shown; }
 
     // The pixels, every fill owed written first.
-    const QImage& read();
+    PixelView read();
     // The parts written since the last call, on a shown surface; none on a memory surface.
     std::vector<RECT> takeChanges();
 
   private:
     friend class SurfaceWrite;
     friend class KnownRows;
-    friend void fillWhole(Surface& surface, QRgb pixel, bool defer);
+    friend void fillWhole(Surface& surface, Pixel pixel, bool defer);
 
     void changed(int left, int top, int right, int bottom);
+    // The pixels to write, no longer shared with anyone.
+    PixelRows writable();
 
-    QImage pixels;
+    std::shared_ptr<std::vector<Pixel>> pixels;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
     std::unique_ptr<FilledSurface> filled; // null until the first fill of the whole
     Use use = Use::Memory;
     std::vector<RECT> changes;
@@ -127,16 +148,16 @@ class SurfaceWrite {
     void coverByFill(long long left, long long top, long long right, long long bottom);
     // Puts off a fill of whole rows on a memory surface, as a whole fill is put off: true when
     // it was, and nothing more is to be done for it. A later fill of those rows drops it.
-    bool fillLater(long long left, long long top, long long right, long long bottom, QRgb pixel);
+    bool fillLater(long long left, long long top, long long right, long long bottom, Pixel pixel);
     // The rows to write, once covered.
-    PixelRows rows() { return PixelRows(surface.pixels); }
+    PixelRows rows() { return surface.writable(); }
     // For a write whose extent is not known (a painter): every fill owed is written and all
     // that was remembered is forgotten, so the next fill covers everything.
-    QImage& anywhere();
+    PixelRows anywhere();
 
     // For a copy onto the surface, row by row, which neither covers nor fills. Whether every
     // pixel is known to hold `colour` but for each row's drawn span:
-    bool knownAgainst(QRgb colour) const;
+    bool knownAgainst(Pixel colour) const;
     // Starts that anew against the colour of a surface copied from: nothing is known of any
     // row until `redrawn` says what the copy left there.
     void restart(const KnownRows& from);
@@ -155,7 +176,7 @@ class SurfaceWrite {
 
 // Fills every pixel of the surface, skipping the rows known to hold the colour already; with
 // `defer`, the rest is written when something next draws on those rows or reads the surface.
-void fillWhole(Surface& surface, QRgb pixel, bool defer);
+void fillWhole(Surface& surface, Pixel pixel, bool defer);
 
 // What is known of a settled surface, to copy from it: each row holds `colour` but for its
 // drawn span. Nothing is known of a surface never filled whole, or one still owing a fill.
@@ -164,7 +185,7 @@ class KnownRows {
     explicit KnownRows(const Surface& surface);
 
     bool known() const { return filled != nullptr; }
-    QRgb colour() const;
+    Pixel colour() const;
     Span drawnAt(int y) const;
 
   private:

@@ -2,6 +2,7 @@
 #include "platform/core/trace.h"
 #include "platform/gdi/font_mapper.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/qt_image.h"
 #include "platform/gdi/records.h"
 #include "platform/gdi/surface.h"
 #include "platform/gdi/text_runs.h"
@@ -24,13 +25,14 @@ void drawStraight(const DeviceContext& context, Surface& surface, int x, int y,
                    static_cast<long long>(y) + mapped.cellHeight,
                    toPixel(context.backgroundColour));
     SurfaceWrite written(surface);
-    QPainter painter(&written.anywhere());
+    QImage image = imageToDraw(written.anywhere());
+    QPainter painter(&image);
     painter.setPen(QColor::fromRgb(toPixel(context.textColour)));
     drawText(painter, mapped, x, y, bytes);
 }
 
 // The runs clipped to the surface, written in the text colour.
-void stampRuns(Surface& surface, int x, int y, const DrawnText& drawn, QRgb pixel) {
+void stampRuns(Surface& surface, int x, int y, const DrawnText& drawn, Pixel pixel) {
     SurfaceWrite written(surface);
     PixelRows rows = written.rows();
     long long width = surface.width(), height = surface.height();
@@ -41,7 +43,7 @@ void stampRuns(Surface& surface, int x, int y, const DrawnText& drawn, QRgb pixe
         if (row < 0 || row >= height || left >= right)
             continue;
         written.cover(left, row, right, row + 1);
-        QRgb* line = rows[row];
+        Pixel* line = rows[row];
         std::fill(line + left, line + right, pixel);
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
+#include "platform/gdi/png_file.h"
 #include "platform/gdi/surface.h"
 #include "platform/headless/script.h"
 #include "platform/runner.h"
@@ -9,7 +10,6 @@
 #include "platform/user/window_system.h"
 #include "platform/winmm/winmm_internal.h"
 
-#include <QImage>
 #include <iostream>
 
 namespace platform::headless {
@@ -93,8 +93,7 @@ class HeadlessBackend : public EmptyBackend {
 
     bool saveShot(HWND window, const Command& command) {
         gdi::Surface* surface = user::clientSurface(window);
-        if (surface == nullptr ||
-            !surface->read().save(QString::fromStdString(command.text), "PNG"))
+        if (surface == nullptr || !gdi::savePng(surface->read(), command.text))
             failAt(command, "cannot write " + command.text);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/win32_facts.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/qt_image.h"
 #include "platform/gdi/surface.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/icons.h"
@@ -121,7 +122,7 @@ void ClientView::paintEvent(QPaintEvent* event) {
     if (presenter != nullptr) {
         stale += takeChanges();
         gdi::Surface* client = user::clientSurface(top->handle());
-        if (client != nullptr && !presenter->upload(client->read(), stale)) {
+        if (client != nullptr && !presenter->upload(gdi::imageToRead(client->read()), stale)) {
             // The server shares no memory with us after all: Qt paints from now on.
             viaServer = false;
             presenter.reset();
@@ -139,7 +140,8 @@ void ClientView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     QRegion beyond = event->region();
     if (gdi::Surface* client = user::clientSurface(top->handle())) {
-        const QImage* surface = &client->read();
+        const QImage image = gdi::imageToRead(client->read());
+        const QImage* surface = &image;
         const QImage* shown = enlarged(*surface);
         int scale = shown == nullptr ? 1 : static_cast<int>(shown->devicePixelRatio());
         for (const QRect& part : event->region() & surface->rect()) {

@@ -1,9 +1,8 @@
 #include "platform/user/first_frames.h"
 
+#include "platform/gdi/png_file.h"
 #include "platform/user/window.h"
 
-#include <QImage>
-#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +25,7 @@ void logFirstFrames(Window& window) {
                        std::to_string(window.framesLogged) + ".png";
     // Written aside and renamed, so that a reader never finds half a file.
     std::string partial = path + ".part";
-    if (window.client.read().save(QString::fromStdString(partial), "PNG"))
+    if (gdi::savePng(window.client.read(), partial))
         std::rename(partial.c_str(), path.c_str());
 }
 

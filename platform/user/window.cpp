@@ -182,13 +182,13 @@ void clientResized(HWND handle, int width, int height) {
         return;
     gdi::Surface resized(width, height, 0xFFFFFFFFu, gdi::Surface::Use::Shown);
     if (!window->client.isNull()) {
-        const QImage& kept = window->client.read();
+        gdi::PixelView kept = window->client.read();
         gdi::SurfaceWrite written(resized);
         int keptWidth = std::min(width, kept.width()), keptHeight = std::min(height, kept.height());
         written.cover(0, 0, keptWidth, keptHeight);
         gdi::PixelRows rows = written.rows();
         for (int y = 0; y < keptHeight; ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(kept.constScanLine(y)), keptWidth, rows[y]);
+            std::copy_n(kept[y], keptWidth, rows[y]);
     }
     window->client = std::move(resized);
     invalidate(*window, true);

@@ -1,6 +1,7 @@
 #include "desktop_fixture.h"
 
 #include "platform/core/win32_facts.h"
+#include "platform/gdi/qt_image.h"
 #include "platform/gdi/surface.h"
 #include "platform/user/window_system.h"
 
@@ -65,7 +66,8 @@ TEST_F(MainWindow, ResizingShowsMoreOrLessOfTheSameDrawingAndTheWindowColourBeyo
     // What the game's paint does: a fixed area of its canvas, whatever the client size.
     onPaint = [](HWND painted) {
         platform::gdi::SurfaceWrite written(*platform::user::clientSurface(painted));
-        QPainter(&written.anywhere()).fillRect(0, 0, 534, 541, Qt::blue);
+        QImage image = platform::gdi::imageToDraw(written.anywhere());
+        QPainter(&image).fillRect(0, 0, 534, 541, Qt::blue);
     };
     struct Case {
         QSize client;
@@ -93,7 +95,8 @@ TEST_F(MainWindow, ResizingShowsMoreOrLessOfTheSameDrawingAndTheWindowColourBeyo
 
 TEST_F(MainWindow, ScaledScreenEnlargesPixelsWithoutBlending) {
     platform::gdi::SurfaceWrite written(*platform::user::clientSurface(window));
-    QImage* surface = &written.anywhere();
+    QImage image = platform::gdi::imageToDraw(written.anywhere());
+    QImage* surface = &image;
     for (int y = 0; y < surface->height(); ++y)
         for (int x = 0; x < surface->width(); ++x)
             surface->setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);

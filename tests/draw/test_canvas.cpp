@@ -609,14 +609,14 @@ class CanvasOnAWindow : public CanvasTest {
         ASSERT_NE(window, nullptr);
         client = platform::user::clientSurface(window);
         ASSERT_NE(client, nullptr);
-        platform::gdi::SurfaceWrite(*client).anywhere().fill(Qt::white);
+        writeAnywhere(client).fill(Qt::white);
     }
     void TearDown() override {
         DestroyWindow(window);
         CanvasTest::TearDown();
     }
     COLORREF clientPixel(int x, int y) {
-        QRgb rgb = client->read().pixel(x, y);
+        QRgb rgb = client->read()[y][x];
         return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/diagnostics.h"
+#include "platform/gdi/qt_image.h"
 #include "platform/gdi/surface.h"
 #include "platform/win32.h"
 
@@ -65,9 +66,15 @@ class NoLeaks {
     size_t dcs;
 };
 
-// Pixels written by other means than the layer's drawing calls, as a painter does.
-inline QImage& writeAnywhere(platform::gdi::Surface* surface) {
-    return platform::gdi::SurfaceWrite(*surface).anywhere();
+// A surface's pixels as an image of their own, to read pixel by pixel and to compare.
+inline QImage imageOf(platform::gdi::Surface* surface) {
+    return platform::gdi::imageToRead(surface->read()).copy();
+}
+
+// An image over a surface's pixels, to write them by other means than the layer's drawing
+// calls, as a painter does.
+inline QImage writeAnywhere(platform::gdi::Surface* surface) {
+    return platform::gdi::imageToDraw(platform::gdi::SurfaceWrite(*surface).anywhere());
 }
 
 // Writes an image as a BMP file; 24-bit unless the image is indexed.

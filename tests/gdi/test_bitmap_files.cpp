@@ -45,7 +45,8 @@ class BitmapFiles : public testing::Test {
         platform::gdi::Surface* surface = platform::gdi::bitmapSurface(bitmap);
         if (surface == nullptr)
             return "no bitmap";
-        const QImage* image = &surface->read();
+        QImage pixels = imageOf(surface);
+        const QImage* image = &pixels;
         HDC dc = CreateCompatibleDC(nullptr);
         SelectObject(dc, bitmap);
         std::string text = picture(dc, 0, 0, image->width(), image->height());
@@ -84,7 +85,7 @@ TEST_F(BitmapFiles, PalettedFilesBecomeColourBitmaps) {
     writeBmp(path("indexed.bmp"), indexed);
     HBITMAP bitmap = load("indexed.bmp");
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(platform::gdi::bitmapSurface(bitmap)->read().format(), QImage::Format_RGB32);
+    EXPECT_EQ(imageOf(platform::gdi::bitmapSurface(bitmap)).format(), QImage::Format_RGB32);
     EXPECT_EQ(pixelsOf(bitmap), rows("RGB.", "K..R"));
 }
 

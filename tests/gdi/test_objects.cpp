@@ -17,12 +17,12 @@ TEST_F(Objects, NewContextStartsWithBlackPenWhiteBrushAndOnePixelSurface) {
     ASSERT_NE(dc, nullptr);
     platform::gdi::Surface* surface = platform::gdi::dcSurface(dc);
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->read().size(), QSize(1, 1));
+    EXPECT_EQ(imageOf(surface).size(), QSize(1, 1));
 
     HBITMAP bitmap = CreateCompatibleBitmap(dc, 5, 4);
     HGDIOBJ defaultBitmap = SelectObject(dc, bitmap);
     EXPECT_NE(defaultBitmap, nullptr);
-    EXPECT_EQ(platform::gdi::dcSurface(dc)->read().size(), QSize(5, 4));
+    EXPECT_EQ(imageOf(platform::gdi::dcSurface(dc)).size(), QSize(5, 4));
     // A new bitmap is black; the default pen outlines in black and the default brush is white.
     EXPECT_EQ(GetPixel(dc, 2, 2), 0x000000u);
     PatBlt(dc, 0, 0, 5, 4, WHITENESS);
@@ -172,7 +172,7 @@ TEST_F(Objects, CreationRefusesWhatCannotExist) {
     // A zero size is documented to give a 1 x 1 bitmap.
     HBITMAP tiny = CreateCompatibleBitmap(nullptr, 0, 7);
     ASSERT_NE(tiny, nullptr);
-    EXPECT_EQ(platform::gdi::bitmapSurface(tiny)->read().size(), QSize(1, 1));
+    EXPECT_EQ(imageOf(platform::gdi::bitmapSurface(tiny)).size(), QSize(1, 1));
     DeleteObject(tiny);
 }
 

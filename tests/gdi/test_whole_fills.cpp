@@ -17,7 +17,7 @@ constexpr int height = 30;
 
 // Pixels of the surface that are not white.
 int stray(HDC dc) {
-    const QImage& surface = platform::gdi::dcSurface(dc)->read();
+    const QImage surface = imageOf(platform::gdi::dcSurface(dc));
     int count = 0;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
@@ -66,7 +66,8 @@ const Drawing drawings[] = {
      }},
     {"painter on the pixels",
      [](HDC dc) {
-         QPainter(&writeAnywhere(platform::gdi::dcSurface(dc))).fillRect(5, 5, 3, 3, Qt::green);
+         QImage image = writeAnywhere(platform::gdi::dcSurface(dc));
+         QPainter(&image).fillRect(5, 5, 3, 3, Qt::green);
      }},
     {"pixels written straight",
      [](HDC dc) {
@@ -74,7 +75,7 @@ const Drawing drawings[] = {
      }},
     {"a copy of the image kept",
      [](HDC dc) {
-         QImage kept = platform::gdi::dcSurface(dc)->read();
+         QImage kept = platform::gdi::imageToRead(platform::gdi::dcSurface(dc)->read());
          PatBlt(dc, 0, 0, 2, 2, BLACKNESS);
          kept.fill(Qt::black);
      }},
@@ -99,7 +100,7 @@ TEST(WholeFill, CoversWhateverWasDrawnSinceTheLastOne) {
 
 // The pixels of a whole surface, to compare two surfaces.
 QImage pixels(HDC dc) {
-    return platform::gdi::dcSurface(dc)->read().copy();
+    return imageOf(platform::gdi::dcSurface(dc));
 }
 
 // A fill of the whole surface, or of whole rows, may be written only when something next draws
@@ -191,7 +192,7 @@ TEST(WholeFill, WhatComesAfterFindsThePixelsFilled) {
             blackSquare(dc);
             PatBlt(dc, 0, 0, width, height, WHITENESS);
         }
-        QImage& plain = writeAnywhere(platform::gdi::dcSurface(written.dc));
+        QImage plain = writeAnywhere(platform::gdi::dcSurface(written.dc));
         plain.setPixel(0, 0, plain.pixel(0, 0));
         drawing.draw(owing.dc);
         drawing.draw(written.dc);

@@ -49,8 +49,8 @@ TEST_F(WindowContexts, GetDcDrawsOnTheClientSurface) {
     ASSERT_NE(dc, nullptr);
     PatBlt(dc, 0, 0, 3, 2, BLACKNESS);
     platform::gdi::Surface* client = platform::user::clientSurface(window);
-    EXPECT_EQ(client->read().pixel(2, 1), 0xFF000000u);
-    EXPECT_EQ(client->read().pixel(3, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(imageOf(client).pixel(2, 1), 0xFF000000u);
+    EXPECT_EQ(imageOf(client).pixel(3, 1), 0xFFFFFFFFu);
     EXPECT_EQ(platform::gdi::dcSurface(dc), client);
     EXPECT_EQ(ReleaseDC(window, dc), 1);
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID) << "released";
@@ -103,10 +103,10 @@ TEST_F(WindowContexts, PaintingThroughBeginPaintEraseAndBitBlt) {
     HDC dc = BeginPaint(window, &paint);
     ASSERT_NE(dc, nullptr);
     platform::gdi::Surface* client = platform::user::clientSurface(window);
-    EXPECT_EQ(client->read().pixel(5, 5), 0xFFFFFFFFu) << "erased with the class brush";
+    EXPECT_EQ(imageOf(client).pixel(5, 5), 0xFFFFFFFFu) << "erased with the class brush";
     EXPECT_TRUE(BitBlt(dc, 0, 0, 500, 500, source, 0, 0, SRCCOPY));
     EndPaint(window, &paint);
-    EXPECT_EQ(client->read().pixel(client->width() - 1, client->height() - 1), 0xFF000000u);
+    EXPECT_EQ(imageOf(client).pixel(client->width() - 1, client->height() - 1), 0xFF000000u);
     DeleteDC(source);
 }
 
@@ -175,8 +175,8 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
         {"a painter on the canvas",
          [&] {
              clear(canvas.dc);
-             QPainter(&writeAnywhere(platform::gdi::dcSurface(canvas.dc)))
-                 .fillRect(50, 40, 9, 9, Qt::red);
+             QImage image = writeAnywhere(platform::gdi::dcSurface(canvas.dc));
+             QPainter(&image).fillRect(50, 40, 9, 9, Qt::red);
          },
          {},
          nullptr},
@@ -204,7 +204,7 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
             if (copy.width == 0)
                 copy = {0, 0, width, height, 0, 0};
             HDC source = frame.source != nullptr ? frame.source : canvas.dc;
-            QImage before = client->read().copy();
+            QImage before = imageOf(client);
             client->takeChanges();
             ASSERT_TRUE(BitBlt(windowDc, copy.x, copy.y, copy.width, copy.height, source,
                                copy.sourceX, copy.sourceY, SRCCOPY));
@@ -214,15 +214,16 @@ TEST_F(WindowContexts, CopiesOfFramesLeaveTheClientAsAPlainCopyAndReportWhatThey
                     QRect(part.left, part.top, part.right - part.left, part.bottom - part.top);
             // Read only now: reading the source writes out all it owes, the copy only some.
             QImage expected = before.copy();
-            const QImage& pixels = platform::gdi::dcSurface(source)->read();
+            const QImage pixels = imageOf(platform::gdi::dcSurface(source));
             for (int y = 0; y < copy.height; ++y)
                 for (int x = 0; x < copy.width; ++x)
                     expected.setPixel(copy.x + x, copy.y + y,
                                       pixels.pixel(copy.sourceX + x, copy.sourceY + y));
-            ASSERT_EQ(client->read(), expected);
+            QImage after = imageOf(client);
+            ASSERT_EQ(after, expected);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    if (before.pixel(x, y) != client->read().pixel(x, y)) {
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
                         ASSERT_TRUE(changes.contains(QPoint(x, y))) << x << ", " << y;
                     }
         }

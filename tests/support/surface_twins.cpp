@@ -4,7 +4,6 @@
 #include "platform/gdi/surface.h"
 #include "platform/user/window_system.h"
 
-#include <QImage>
 #include <algorithm>
 #include <array>
 #include <sstream>
@@ -204,11 +203,11 @@ void SurfaceTwins::step(const Choose& choose) {
 long long SurfaceTwins::stalePixels() {
     long long stale = differentReads;
     for (const Twin& twin : surfaces) {
-        const QImage& fast = platform::gdi::dcSurface(twin.fast)->read();
-        const QImage& plain = platform::gdi::dcSurface(twin.plain)->read();
+        platform::gdi::PixelView fast = platform::gdi::dcSurface(twin.fast)->read();
+        platform::gdi::PixelView plain = platform::gdi::dcSurface(twin.plain)->read();
         for (int y = 0; y < twin.height; ++y) {
-            const auto* fastRow = reinterpret_cast<const QRgb*>(fast.constScanLine(y));
-            const auto* plainRow = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+            const platform::gdi::Pixel* fastRow = fast[y];
+            const platform::gdi::Pixel* plainRow = plain[y];
             for (int x = 0; x < twin.width; ++x)
                 stale += fastRow[x] != plainRow[x];
         }
