@@ -42,7 +42,7 @@ struct Font {
     std::string faceName; // code page 932 bytes
 };
 
-// Always Format_RGB32; monochrome bitmaps are not needed by the game and do not exist here.
+// Always 32 bits a pixel; monochrome bitmaps are not needed by the game and do not exist here.
 struct Bitmap {
     Surface surface;
 };

@@ -48,6 +48,8 @@ ClientView::ClientView(NativeWindow* owner, QColor fill, bool controls)
     if (!controls && QGuiApplication::platformName() == QLatin1String("xcb")) {
         viaServer = true;
         setAttribute(Qt::WA_NativeWindow);
+        // Set before the native window is made, as Qt wants it.
+        setAttribute(Qt::WA_PaintOnScreen);
         followNativeWindow(winId());
     }
 }
