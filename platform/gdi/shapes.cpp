@@ -17,6 +17,12 @@ namespace platform::gdi {
 
 namespace {
 
+// A point of a figure's path, which may lie far off the surface.
+struct POINT64 {
+    long long x;
+    long long y;
+};
+
 // Qt rasterises in fixed point; wide lines reaching beyond this are not drawn.
 constexpr long long qtCoordinateLimit = 1 << 20;
 // Longer thin lines go to Qt, which clips them instead of stepping every pixel.
@@ -246,6 +252,130 @@ void penAlong(Surface& surface, const Nib& nib, long long x0, long long y0, long
     }
 }
 
+// Fills the parallelogram of four corners at whole pixels as scan lines through the pixels' centres
+// meet it: a pixel is in when its centre lies on or right of the left edge and left of the right
+// one, on a row from the polygon's top row up to, not including, its bottom one.
+void fillQuad(Surface& surface, const POINT64 (&corners)[4], Pixel pixel) {
+    long long top = corners[0].y, bottom = corners[0].y;
+    for (const POINT64& corner : corners) {
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    long long to = std::min<long long>(bottom, surface.height());
+    for (long long y = std::max(top, 0LL); y < to; ++y) {
+        // The polygon is a parallelogram: a row meets two of its edges, or none.
+        long long first = 0, last = 0;
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            const POINT64& a = corners[i];
+            const POINT64& b = corners[(i + 1) % 4];
+            if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y))
+                continue;
+            // The first pixel centre at or right of the edge: ceil of a rational.
+            long long num = a.x * (b.y - a.y) + (y - a.y) * (b.x - a.x), den = b.y - a.y;
+            if (den < 0)
+                num = -num, den = -den;
+            long long crossing = num / den + (num % den > 0 ? 1 : 0);
+            first = count == 0 ? crossing : std::min(first, crossing);
+            last = count == 0 ? crossing : std::max(last, crossing);
+            ++count;
+        }
+        if (count >= 2)
+            fillPixels(surface, first, y, last, y + 1, pixel);
+    }
+}
+
+// How far a wide pen reaches along one axis from a slanted path whose other axis moves
+// `across` while the path's length squared is `lengthSquared`: half the pen's width times
+// |across| / length, rounded to the nearest pixel (a half away from the path) on the side the
+// path's left normal points to, and to the next whole pixel beyond it on the other side.
+long long penReach(long long across, long long width, long long lengthSquared, bool nearSide) {
+    // The largest k with 2k - bias <= |across| * width / length, in exact integers.
+    int bias = nearSide ? 1 : 0;
+    __int128 wanted = static_cast<__int128>(across) * across * width * width;
+    auto fits = [&](long long k) {
+        __int128 step = 2 * static_cast<__int128>(k) - bias;
+        return step <= 0 || step * step * lengthSquared <= wanted;
+    };
+    long double exact = std::llabs(across) * static_cast<long double>(width) /
+                        std::sqrt(static_cast<long double>(lengthSquared));
+    long long k = static_cast<long long>((exact + bias) / 2);
+    while (k > 0 && !fits(k))
+        --k;
+    while (fits(k + 1))
+        ++k;
+    return nearSide ? k : k + 1;
+}
+
+// The body of a wide pen along a slanted path from `from` to `to`, without its round ends: the
+// four-cornered polygon the pen's edges make, their corners at whole pixels.
+void penBody(Surface& surface, const Pen& pen, POINT64 from, POINT64 to, Pixel pixel) {
+    if (from.y > to.y)
+        std::swap(from, to);
+    long long dx = to.x - from.x, dy = to.y - from.y;
+    long long lengthSquared = dx * dx + dy * dy;
+    auto sign = [](long long v) { return v < 0 ? -1 : 1; };
+    // The left normal is (-dy, dx); its side rounds to the nearest, the other side outwards.
+    POINT64 near{-penReach(dy, pen.width, lengthSquared, true),
+                 sign(dx) * penReach(dx, pen.width, lengthSquared, true)};
+    POINT64 far{penReach(dy, pen.width, lengthSquared, false),
+                -sign(dx) * penReach(dx, pen.width, lengthSquared, false)};
+    const POINT64 corners[4] = {{from.x + near.x, from.y + near.y},
+                                {to.x + near.x, to.y + near.y},
+                                {to.x + far.x, to.y + far.y},
+                                {from.x + far.x, from.y + far.y}};
+    fillQuad(surface, corners, pixel);
+}
+
+// A wide pen along a slanted path: its nib at both ends and the body between them.
+void wideSlantedLine(Surface& surface, const Pen& pen, POINT64 from, POINT64 to, Pixel pixel) {
+    Nib nib(pen);
+    penAlong(surface, nib, from.x, from.y, from.x, from.y, pixel);
+    penAlong(surface, nib, to.x, to.y, to.x, to.y, pixel);
+    penBody(surface, pen, from, to, pixel);
+}
+
+// A wide pen along the one-pixel outline of the figure: its nib on every pixel of the outline,
+// and where the outline steps diagonally from one row to the next, the pen's body along that
+// step. The inside of the one-pixel figure is the brush's, under the pen.
+void wideOutlineEllipse(Surface& surface, const EllipseShape& shape, const Pen& pen, Pixel line,
+                        Pixel fill) {
+    Nib nib(pen);
+    // Only the rows whose pen can reach the surface are visited.
+    long long from = std::max(shape.top, -nib.reach.after - 1);
+    long long to = std::min<long long>(shape.bottom, surface.height() + nib.reach.before + 1);
+    // The inside first, so the pen covers it where they meet.
+    for (long long y = std::max(from, 0LL); y < std::min<long long>(to, surface.height()); ++y) {
+        EllipseShape::Span above = shape.row(y - 1), span = shape.row(y), below = shape.row(y + 1);
+        long long insideFirst = std::max({span.first + 1, above.first, below.first});
+        long long insideLast = std::min({span.last - 1, above.last, below.last});
+        if (!above.empty() && !below.empty() && insideFirst <= insideLast)
+            fillPixels(surface, insideFirst, y, insideLast + 1, y + 1, fill);
+    }
+    for (long long y = from; y < to; ++y) {
+        EllipseShape::Span above = shape.row(y - 1), span = shape.row(y), below = shape.row(y + 1);
+        long long insideFirst = std::max({span.first + 1, above.first, below.first});
+        long long insideLast = std::min({span.last - 1, above.last, below.last});
+        if (above.empty() || below.empty() || insideLast < insideFirst) {
+            penAlong(surface, nib, span.first, y, span.last, y, line);
+        } else {
+            penAlong(surface, nib, span.first, y, insideFirst - 1, y, line);
+            penAlong(surface, nib, insideLast + 1, y, span.last, y, line);
+        }
+        if (below.empty())
+            continue;
+        // The outline's diagonal steps are at the rows' ends, where one row reaches past the next.
+        if (below.last > span.last)
+            penBody(surface, pen, {span.last, y}, {span.last + 1, y + 1}, line);
+        if (span.last > below.last)
+            penBody(surface, pen, {below.last + 1, y}, {below.last, y + 1}, line);
+        if (below.first < span.first)
+            penBody(surface, pen, {span.first, y}, {span.first - 1, y + 1}, line);
+        if (span.first < below.first)
+            penBody(surface, pen, {below.first - 1, y}, {below.first, y + 1}, line);
+    }
+}
+
 } // namespace
 
 void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
@@ -326,11 +456,8 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
             outlineEllipse(*surface, {l, t, r, b}, line, fill);
         return TRUE;
     }
-    // A wide pen: the figure grown by the pen's outer part, then the inside left by its inner part.
     fitInsideFrame(pen, l, t, r, b);
-    auto [before, after] = spanOf(pen);
-    fillEllipse(*surface, {l - before, t - before, r + after, b + after}, line);
-    fillEllipse(*surface, {l + after + 1, t + after + 1, r - 1 - before, b - 1 - before}, fill);
+    wideOutlineEllipse(*surface, {l, t, r, b}, pen, line, fill);
     return TRUE;
 }
 
@@ -357,15 +484,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
         penAlong(*surface, Nib(pen), from.x, from.y, to.x, to.y, pixel);
         return TRUE;
     }
-    if (!withinQtLimits(from.x, from.y, to.x, to.y))
-        return TRUE;
-    // Slanted wide lines are left to Qt, with rounded ends.
-    SurfaceWrite written(*surface);
-    QImage image = imageToDraw(written.anywhere());
-    QPainter painter(&image);
-    QPen wide{QColor::fromRgb(pixel), static_cast<qreal>(pen.width)};
-    wide.setCapStyle(Qt::RoundCap);
-    painter.setPen(wide);
-    painter.drawLine(from.x, from.y, to.x, to.y);
+    // Beyond this the exact products of the pen's reach would overflow.
+    if (withinQtLimits(from.x, from.y, to.x, to.y))
+        wideSlantedLine(*surface, pen, {from.x, from.y}, {to.x, to.y}, pixel);
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/records.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -273,6 +274,51 @@ TEST_F(Shapes, AWideLineIsItsNibAlongTheLine) {
                           "..R....RR...", //
                           "............", //
                           "............"));
+}
+
+// A slanted wide line is its nib at both ends and between them the polygon of the pen's edges,
+// its corners at whole pixels: on the side of the line's left normal (the line taken downwards)
+// rounded to the nearest, a half away from the line, and on the other side to the next whole
+// pixel beyond. A wide ellipse is the nib along its one-pixel outline, with that polygon along
+// each diagonal step, over the one-pixel figure's inside. Each picture is Windows' GDI's.
+TEST_F(Shapes, SlantedWideLinesAndWideEllipsesFollowTheirOnePixelPaths) {
+    struct Case {
+        const char* name;
+        int width;
+        std::function<void(HDC)> draw;
+        std::string expected;
+    };
+    auto line = [](int x0, int y0, int x1, int y1) {
+        return [=](HDC dc) {
+            MoveToEx(dc, x0, y0, nullptr);
+            LineTo(dc, x1, y1);
+        };
+    };
+    const Case cases[] = {
+        {"a circle with a two-pixel pen", 2, [](HDC dc) { Ellipse(dc, 2, 2, 10, 10); },
+         rows("............", "...RRRRR....", "..RRRRRRR...", ".RRRRBRRRR..", ".RRRBBBRRR..",
+              ".RRBBBBBRR..", ".RRBBBBBRR..", ".RRRBBBRRR..", ".RRRRRRRRR..", "..RRRRRRR...",
+              "............", "............")},
+        {"a gentle slope", 3, line(2, 2, 9, 6),
+         rows("............", "..RRR.......", ".RRRRRR.....", ".RRRRRRRR...", "...RRRRRRR..",
+              ".....RRRRR..", ".......RRRR.", ".........R..", "............", "............",
+              "............", "............")},
+        {"reaches of exactly a half and a whole", 5, line(3, 2, 7, 5),
+         rows("..RRRRR.....", ".RRRRRRR....", ".RRRRRRRR...", ".RRRRRRRR...", ".RRRRRRRRR..",
+              "...RRRRRRR..", "....RRRRRR..", "......RRR...", "............", "............",
+              "............", "............")},
+        {"a steep slope drawn upwards", 2, line(6, 10, 9, 1),
+         rows("........RR..", "........RR..", "........RR..", "........RR..", ".......RRR..",
+              ".......RR...", ".......RR...", "......RRR...", "......RR....", ".....RRR....",
+              ".....RRR....", "............")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+        use(PS_SOLID, c.width);
+        c.draw(surface.dc);
+        EXPECT_EQ(all(), c.expected);
+    }
 }
 
 TEST_F(Shapes, ColoursArriveExactly) {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -66,10 +65,8 @@ class GdiDifferential : public testing::Test {
         return hashes(result.output);
     }
 
-    // Every case both sides drew, and the ones whose hashes differ, named; but for the cases
-    // FIDELITY.md lists as drawn otherwise.
-    void expectSame(const std::vector<std::string>& what, size_t expectedCases,
-                    const std::set<std::string>& otherwise = {}) {
+    // Every case both sides drew, and the ones whose hashes differ, named.
+    void expectSame(const std::vector<std::string>& what, size_t expectedCases) {
         std::map<std::string, std::string> ours = run(false, what);
         std::map<std::string, std::string> wine = run(true, what);
         ASSERT_EQ(ours.size(), expectedCases);
@@ -77,8 +74,7 @@ class GdiDifferential : public testing::Test {
         std::string differing;
         int count = 0;
         for (const auto& [name, hash] : ours)
-            if (otherwise.count(name.substr(0, name.find(' '))) == 0 && wine[name] != hash &&
-                ++count <= 10)
+            if (wine[name] != hash && ++count <= 10)
                 differing += " " + name;
         EXPECT_EQ(count, 0) << "differing:" << differing << (count > 10 ? " ..." : "")
                             << "; see gdi_differential FOLDER dump FAMILY SEED";
@@ -90,11 +86,12 @@ class GdiDifferential : public testing::Test {
 };
 
 TEST_F(GdiDifferential, TheFixedCasesDrawAsUnderWine) {
-    expectSame({"fixed"}, 13, {"wide-ellipse", "wide-slanted-line", "about-circle"});
+    expectSame({"fixed"}, 14);
 }
 
 TEST_F(GdiDifferential, RandomSequencesDrawAsUnderWine) {
-    for (const char* family : {"circle", "rectangle", "line", "patblt", "bitblt", "load"}) {
+    for (const char* family : {"circle", "wide-circle", "rectangle", "line", "slanted-wide-line",
+                               "patblt", "bitblt", "load"}) {
         SCOPED_TRACE(family);
         expectSame({family, "0", std::to_string(seeds)}, seeds);
     }

@@ -192,6 +192,9 @@ void circles(Run& run, Dice& dice) {
 void ellipses(Run& run, Dice& dice) {
     figures(run, dice, "Ellipse", Ellipse, Pens::thin, false);
 }
+void wideCircles(Run& run, Dice& dice) {
+    figures(run, dice, "Ellipse", Ellipse, Pens::solid, true);
+}
 void wideEllipses(Run& run, Dice& dice) {
     figures(run, dice, "Ellipse", Ellipse, Pens::any, false);
 }
@@ -383,15 +386,16 @@ struct NamedFamily {
 };
 // The families the layer draws as Windows does, then those it knowingly draws otherwise.
 const NamedFamily families[] = {{"circle", circles},
-                                {"ellipse", ellipses},
                                 {"rectangle", rectangles},
+                                {"wide-circle", wideCircles},
                                 {"line", straightLines},
+                                {"slanted-wide-line", slantedLines},
                                 {"patblt", patternBlits},
                                 {"bitblt", sourceBlits},
                                 {"load", nativeBitmaps},
+                                {"ellipse", ellipses},
                                 {"wide-ellipse", wideEllipses},
                                 {"inside-frame", framedRectangles},
-                                {"slanted-wide-line", slantedLines},
                                 {"resized-load", resizedBitmaps}};
 
 // The cases that first showed each difference, on the second memory surface (40 x 30).
@@ -452,6 +456,14 @@ const FixedCase fixedCases[] = {
     {"about-circle",
      [](Run& r, HDC dc) {
          shape(r, dc, PS_SOLID, 2, "Ellipse", {2, 2, 22, 22});
+     }},
+    // The About box's circles piling up over each other and over the edges, in its colours.
+    {"about-circles",
+     [](Run& r, HDC dc) {
+         for (POINT at : {POINT{-7, 3}, {11, 14}, {5, -9}, {25, 1}, {19, 12}, {13, 4}}) {
+             Tools tools(r, dc, PS_SOLID, 2, 0xFFFFFF, 0x00FF00);
+             r.result("Ellipse", Ellipse(dc, at.x, at.y, at.x + 20, at.y + 20));
+         }
      }},
     {"patblt-negative",
      [](Run& r, HDC dc) {
