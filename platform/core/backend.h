@@ -14,9 +14,8 @@ namespace platform {
 
 using Micros = int64_t;
 
-namespace res {
-struct Icon;
-}
+// An icon as the module holds it: the bytes of its .ico file, every image the file has.
+using IconFile = std::vector<unsigned char>;
 
 // A window's menu bar, its labels decoded: "&" marks a mnemonic, "&&" is "&".
 struct NativeMenu {
@@ -40,11 +39,11 @@ struct NativeControl {
     int id = 0;
     RECT bounds{}; // the dialog's client pixels
     bool visible = true;
-    std::string text;                // UTF-8; Text and Button
-    bool prefixes = true;            // Text: "&x" underlines x and "&&" is "&"
-    Align align = Align::Left;       // Text
-    const res::Icon* icon = nullptr; // Icon
-    bool isDefault = false;          // Button
+    std::string text;          // UTF-8; Text and Button
+    bool prefixes = true;      // Text: "&x" underlines x and "&&" is "&"
+    Align align = Align::Left; // Text
+    IconFile icon;             // Icon
+    bool isDefault = false;    // Button
 };
 
 // What a backend needs to build the native side of a window.
@@ -54,10 +53,9 @@ struct NativeWindowParams {
     bool isDialog = false;
     std::string title; // UTF-8
     std::optional<NativeMenu> menu;
-    HICON icon = nullptr;
-    HICON smallIcon = nullptr;
-    POINT outerPos{};    // screen pixels, frame included
-    int clientWidth = 0; // pixels
+    std::vector<IconFile> icons; // the class's icon and small icon, those it has
+    POINT outerPos{};            // screen pixels, frame included
+    int clientWidth = 0;         // pixels
     int clientHeight = 0;
     std::string dialogFontFace; // UTF-8
     int dialogFontPixels = 0;

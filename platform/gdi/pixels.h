@@ -1,4 +1,4 @@
-// COLORREF and a surface's pixels, and clipped fills on a surface.
+// Clipped fills on a surface.
 #pragma once
 
 #include "platform/gdi/surface.h"
@@ -8,13 +8,8 @@
 
 namespace platform::gdi {
 
-// A surface pixel is 0xFFRRGGBB; a COLORREF is 0x00BBGGRR (its high byte is ignored).
-inline Pixel toPixel(COLORREF colour) {
-    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
-inline COLORREF toColorref(Pixel pixel) {
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-}
+using platform::toColorref;
+using platform::toPixel;
 
 // Fills the pixels x in [left, right), y in [top, bottom) that lie on the surface. A fill of a
 // whole memory surface may put off its writing (`defer`; see surface.h).

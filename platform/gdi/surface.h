@@ -12,10 +12,10 @@
 // area) also collects the parts that changed, for the backend to show anew.
 #pragma once
 
+#include "platform/core/pixel.h"
 #include "platform/win32.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,9 +42,7 @@ struct Span {
     }
 };
 
-// A pixel is 0xFFRRGGBB in memory order blue, green, red, 0xFF: Qt's Format_RGB32 and the X
-// server's 32-bit TrueColor, so the edges that draw text or show frames wrap the memory as it is.
-using Pixel = std::uint32_t;
+using platform::Pixel; // core/pixel.h
 
 // A surface's pixels to read, row after row without a gap.
 class PixelView {

@@ -1,9 +1,9 @@
 #include "platform/qt/dialog_controls.h"
 
 #include "platform/core/backend.h"
+#include "platform/core/pixel.h"
 #include "platform/core/win32_facts.h"
 #include "platform/gdi/font_mapper.h"
-#include "platform/gdi/pixels.h"
 #include "platform/qt/icons.h"
 #include "platform/user/window_system.h"
 
@@ -17,7 +17,7 @@ namespace platform::desktop {
 namespace {
 
 // Statics paint their cell in the dialog's colour, over whatever lies beneath.
-const QColor dialogFace(gdi::toPixel(systemColour(COLOR_3DFACE)));
+const QColor dialogFace(toPixel(systemColour(COLOR_3DFACE)));
 
 // A static control shows "&x" as an underlined x, which a plain QLabel cannot; the prefix
 // characters go and "&&" is one "&".
@@ -33,8 +33,8 @@ QString withoutPrefixes(const QString& text) {
 
 QWidget* iconStatic(const NativeControl& control, QWidget* client) {
     auto* label = new QLabel(client);
-    if (control.icon != nullptr)
-        label->setPixmap(iconPixmap(*control.icon, SM_CXICON));
+    if (!control.icon.empty())
+        label->setPixmap(iconPixmap(control.icon, SM_CXICON));
     return label;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/qt/icons.h"
 
-#include "platform/user/resources.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -11,9 +9,9 @@ namespace platform::desktop {
 
 namespace {
 
-std::vector<QImage> icoImages(const res::Icon& icon) {
-    QByteArray bytes(reinterpret_cast<const char*>(icon.icoFile.data()),
-                     static_cast<qsizetype>(icon.icoFile.size()));
+std::vector<QImage> icoImages(const IconFile& icon) {
+    QByteArray bytes(reinterpret_cast<const char*>(icon.data()),
+                     static_cast<qsizetype>(icon.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ico");
@@ -28,16 +26,15 @@ std::vector<QImage> icoImages(const res::Icon& icon) {
 
 } // namespace
 
-QIcon iconOf(const std::vector<const res::Icon*>& icons) {
+QIcon iconOf(const std::vector<IconFile>& icons) {
     QIcon result;
-    for (const res::Icon* icon : icons)
-        if (icon != nullptr)
-            for (const QImage& image : icoImages(*icon))
-                result.addPixmap(QPixmap::fromImage(image));
+    for (const IconFile& icon : icons)
+        for (const QImage& image : icoImages(icon))
+            result.addPixmap(QPixmap::fromImage(image));
     return result;
 }
 
-QPixmap iconPixmap(const res::Icon& icon, int size) {
+QPixmap iconPixmap(const IconFile& icon, int size) {
     std::vector<QImage> images = icoImages(icon);
     const QImage* best = nullptr;
     for (const QImage& image : images)

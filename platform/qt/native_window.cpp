@@ -1,15 +1,14 @@
 #include "platform/qt/native_window.h"
 
 #include "platform/core/backend.h"
+#include "platform/core/pixel.h"
 #include "platform/core/win32_facts.h"
-#include "platform/gdi/pixels.h"
 #include "platform/gdi/qt_image.h"
 #include "platform/gdi/surface.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/key_codes.h"
 #include "platform/qt/menu_bar.h"
-#include "platform/user/resource_handles.h"
 #include "platform/user/window_system.h"
 
 #include <QCloseEvent>
@@ -31,8 +30,8 @@ namespace platform::desktop {
 namespace {
 
 // What USER erases with: COLOR_WINDOW for windows, COLOR_3DFACE for dialogs.
-const QColor windowColour(gdi::toPixel(systemColour(COLOR_WINDOW)));
-const QColor dialogColour(gdi::toPixel(systemColour(COLOR_3DFACE)));
+const QColor windowColour(toPixel(systemColour(COLOR_WINDOW)));
+const QColor dialogColour(toPixel(systemColour(COLOR_3DFACE)));
 
 bool isDialogKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
@@ -229,9 +228,7 @@ NativeWindow::NativeWindow(const NativeWindowParams& params)
     if (!params.isDialog && !error.isNull())
         resize(size() + error);
 
-    std::vector<const res::Icon*> icons{user::iconResource(params.icon),
-                                        user::iconResource(params.smallIcon)};
-    QIcon icon = iconOf(icons);
+    QIcon icon = iconOf(params.icons);
     if (!icon.isNull())
         setWindowIcon(icon);
     move(params.outerPos.x, params.outerPos.y);

@@ -57,7 +57,9 @@ std::optional<NativeControl> nativeControl(const res::DialogControl& control,
     if (isStatic && type == SS_ICON) {
         native.kind = Kind::Icon;
         // The text names the icon resource; the control takes the icon's size, not its own.
-        native.icon = res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str())));
+        if (const res::Icon* icon =
+                res::findIcon(static_cast<WORD>(std::atoi(control.text.c_str()))))
+            native.icon = icon->icoFile;
         native.bounds.right = native.bounds.left + SM_CXICON;
         native.bounds.bottom = native.bounds.top + SM_CXICON;
     } else if (isStatic) {

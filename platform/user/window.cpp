@@ -6,6 +6,7 @@
 #include "platform/core/trace.h"
 #include "platform/core/win32_facts.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/resource_handles.h"
 #include "platform/user/resources.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_system.h"
@@ -293,8 +294,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     params.title = windowName != nullptr ? codepage::toUtf8(windowName) : std::string();
     if (menuResource != nullptr)
         params.menu = nativeMenu(*menuResource);
-    params.icon = windowClass->icon;
-    params.smallIcon = windowClass->smallIcon;
+    for (HICON icon : {windowClass->icon, windowClass->smallIcon})
+        if (const res::Icon* resource = iconResource(icon))
+            params.icons.push_back(resource->icoFile);
     params.outerPos = {x, y};
     params.clientWidth = window->client.width();
     params.clientHeight = window->client.height();
