@@ -3,11 +3,9 @@
 #include "platform/core/trace.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/pixels.h"
-#include "platform/gdi/qt_image.h"
 #include "platform/gdi/records.h"
 #include "platform/gdi/surface.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,14 +21,12 @@ struct POINT64 {
     long long y;
 };
 
-// Qt rasterises in fixed point; wide lines reaching beyond this are not drawn.
-constexpr long long qtCoordinateLimit = 1 << 20;
-// Longer thin lines go to Qt, which clips them instead of stepping every pixel.
-constexpr long long steppedLineLimit = 1 << 16;
+// Beyond this the exact products of a wide pen's reach would overflow: such lines are not drawn.
+constexpr long long exactCoordinateLimit = 1 << 20;
 
-bool withinQtLimits(long long a, long long b, long long c, long long d) {
+bool withinExactLimits(long long a, long long b, long long c, long long d) {
     for (long long v : {a, b, c, d})
-        if (std::llabs(v) > qtCoordinateLimit)
+        if (std::llabs(v) > exactCoordinateLimit)
             return false;
     return true;
 }
@@ -65,12 +61,24 @@ void plot(const SurfaceWrite& written, const PixelRows& rows, long long x, long 
 
 // How far along the minor axis a line has moved after `step` of `steps` major steps when it
 // moves `rise` in all, rounded to the nearest pixel; a tie goes to the smaller coordinate.
+// Both may reach 2^32, so the product is taken in 128 bits.
 long long minorOffset(long long step, long long steps, long long rise) {
-    long long travelled = step * std::llabs(rise);
-    long long whole = travelled / steps, twiceRest = 2 * (travelled % steps);
+    __int128 travelled = static_cast<__int128>(step) * std::llabs(rise);
+    long long whole = static_cast<long long>(travelled / steps);
+    long long twiceRest = 2 * static_cast<long long>(travelled % steps);
     if (twiceRest > steps || (twiceRest == steps && rise < 0))
         ++whole;
     return rise < 0 ? -whole : whole;
+}
+
+// The steps, within [0, steps), whose major coordinate start + direction * step lies in
+// [0, extent): only they can land on the surface, so a line of any length costs at most a row
+// or a column of it.
+std::pair<long long, long long> visibleSteps(long long start, long long direction, long long steps,
+                                             long long extent) {
+    long long first = direction > 0 ? -start : start - extent + 1;
+    long long end = direction > 0 ? extent - start : start + 1;
+    return {std::max(first, 0LL), std::min(end, steps)};
 }
 
 // A one-pixel line from its start up to, not including, its end.
@@ -93,23 +101,13 @@ void drawThinLine(Surface& surface, POINT from, POINT to, Pixel pixel) {
     long long dx = x1 - x0, dy = y1 - y0;
     bool alongX = std::llabs(dx) >= std::llabs(dy);
     long long steps = alongX ? std::llabs(dx) : std::llabs(dy);
-    if (steps > steppedLineLimit) {
-        if (!withinQtLimits(x0, y0, x1, y1))
-            return;
-        SurfaceWrite written(surface);
-        QImage image = imageToDraw(written.anywhere());
-        QPainter painter(&image);
-        QPen pen{QColor::fromRgb(pixel), 1};
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
-        painter.drawLine(from.x, from.y, to.x, to.y);
-        return;
-    }
     SurfaceWrite written(surface);
     written.cover(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
     PixelRows rows = written.rows();
     long long major = alongX ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1);
-    for (long long i = 0; i < steps; ++i) {
+    auto [first, end] = alongX ? visibleSteps(x0, major, steps, written.width())
+                               : visibleSteps(y0, major, steps, written.height());
+    for (long long i = first; i < end; ++i) {
         if (alongX)
             plot(written, rows, x0 + major * i, y0 + minorOffset(i, steps, dy), pixel);
         else
@@ -485,7 +483,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
         return TRUE;
     }
     // Beyond this the exact products of the pen's reach would overflow.
-    if (withinQtLimits(from.x, from.y, to.x, to.y))
+    if (withinExactLimits(from.x, from.y, to.x, to.y))
         wideSlantedLine(*surface, pen, {from.x, from.y}, {to.x, to.y}, pixel);
     return TRUE;
 }

@@ -4,8 +4,12 @@
 
 #include "platform/gdi/records.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,6 +323,76 @@ TEST_F(Shapes, SlantedWideLinesAndWideEllipsesFollowTheirOnePixelPaths) {
         c.draw(surface.dc);
         EXPECT_EQ(all(), c.expected);
     }
+}
+
+// Every pixel a one-pixel line passes, worked out plainly over all its steps: the minor
+// coordinate rounded to the nearest pixel, a tie going to the smaller coordinate.
+std::set<std::pair<long long, long long>> plainLine(long long x0, long long y0, long long x1,
+                                                    long long y1) {
+    long long dx = x1 - x0, dy = y1 - y0;
+    bool alongX = std::llabs(dx) >= std::llabs(dy);
+    long long steps = std::max(std::llabs(dx), std::llabs(dy));
+    long long rise = alongX ? dy : dx;
+    std::set<std::pair<long long, long long>> passed;
+    for (long long i = 0; i < steps; ++i) {
+        __int128 twice = 2 * static_cast<__int128>(i) * std::llabs(rise);
+        long long offset =
+            static_cast<long long>((twice + steps - (rise > 0 ? 1 : 0)) / (2 * steps));
+        if (rise < 0)
+            offset = -offset;
+        if (alongX)
+            passed.insert({x0 + (dx > 0 ? i : -i), y0 + offset});
+        else
+            passed.insert({x0 + offset, y0 + (dy > 0 ? i : -i)});
+    }
+    return passed;
+}
+
+// The layer steps only the part of a line that can land on the surface; what it draws must be
+// what stepping the whole line draws, however far off the surface the line starts and ends.
+TEST(ThinLines, OfAnyLengthDrawWhatSteppingEveryPixelDraws) {
+    NoLeaks noLeaks;
+    constexpr int width = 40, height = 30;
+    MemorySurface surface{width, height};
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(surface.dc, pen);
+    DeleteObject(pen);
+    std::mt19937 random(1);
+    auto coordinate = [&](long long reach) {
+        return std::uniform_int_distribution<long long>(-reach, reach)(random) + 15;
+    };
+    for (int round = 0; round < 300; ++round) {
+        long long reach = round < 200 ? 120 : 4000;
+        long long x0 = coordinate(reach), y0 = coordinate(reach);
+        long long x1 = coordinate(reach), y1 = coordinate(reach);
+        if (x0 == x1 || y0 == y1)
+            continue;
+        PatBlt(surface.dc, 0, 0, width, height, WHITENESS);
+        MoveToEx(surface.dc, static_cast<int>(x0), static_cast<int>(y0), nullptr);
+        LineTo(surface.dc, static_cast<int>(x1), static_cast<int>(y1));
+        std::set<std::pair<long long, long long>> passed = plainLine(x0, y0, x1, y1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(GetPixel(surface.dc, x, y) == RGB(255, 0, 0), passed.count({x, y}) == 1)
+                    << "(" << x << "," << y << ") of the line from (" << x0 << "," << y0 << ") to ("
+                    << x1 << "," << y1 << ")";
+    }
+}
+
+// A line across the whole coordinate range, 2^32 - 2 steps rising 15: at x = 0 it is exactly
+// half way, 7.5 pixels down, and the tie goes up; every later column is past the half.
+TEST(ThinLines, AcrossTheWholeCoordinateRangeLandWhereTheirStepsDo) {
+    NoLeaks noLeaks;
+    MemorySurface surface{40, 30};
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(surface.dc, pen);
+    DeleteObject(pen);
+    MoveToEx(surface.dc, -2147483647, 5, nullptr);
+    LineTo(surface.dc, 2147483647, 20);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            EXPECT_EQ(GetPixel(surface.dc, x, y) == RGB(255, 0, 0), y == (x == 0 ? 12 : 13))
+                << "(" << x << "," << y << ")";
 }
 
 TEST_F(Shapes, ColoursArriveExactly) {
