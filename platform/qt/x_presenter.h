@@ -3,6 +3,12 @@
 // the server puts it on the window from there, enlarged as blocks on a screen of more device
 // pixels to a pixel. The client's cost of a frame is then the same at every ratio, and no
 // backing store copies it.
+//
+// The server reads the shared copy when it carries out a composite, not when it is asked, so
+// the copy is written again only once the server has answered a request sent after the last
+// composite: it carries out one client's requests in order, so that answer means the
+// composite is done. show() sends that request, and every write (upload(), and freeing the
+// copy) first takes its answer.
 #pragma once
 
 #include <QColor>
