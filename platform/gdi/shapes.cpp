@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -126,61 +127,87 @@ bool normalise(long long& left, long long& top, long long& right, long long& bot
 
 // The filled ellipse through the centres of the outermost pixels of its box, x in
 // [left, right), y in [top, bottom). Measured from the centre in half pixels, with the box
-// spanning 2a by 2b of them, a pixel at (dx, dy) belongs to it when the ellipse reaches past
-// the inner edge of its column, (dy - 1)^2 / b^2 + dx^2 / a^2 < 1, or past the inner edge of
-// its row, the same with the two swapped. A box one pixel thin is all of it.
-struct EllipseShape {
-    long long left, top, right, bottom;
-
+// spanning 2a by 2b of them, F(x, y) = b^2 x^2 + a^2 y^2 - a^2 b^2 is the curve. A quadrant's
+// outline is walked from the end of the level axis upwards, a row at a time while the curve is
+// steep (b^2 x > a^2 (y + 1)) and below the top row, a column at a time after that; a row's
+// step moves x in when F(x) + F(x - 2) >= 0, a column's moves y up when F(y) + F(y + 2) <= 0.
+// A row reaches as far as the outline does on it or above it. The walk stops when it leaves the
+// quadrant, so the ends of a tall, narrow box stay empty, as Windows' GDI under Wine draws them.
+// A box two pixels thin or less is all of it.
+class EllipseShape {
+  public:
     struct Span {
         long long first = 0;
         long long last = -1; // inclusive; empty when last < first
         bool empty() const { return last < first; }
     };
 
+    EllipseShape(long long l, long long t, long long r, long long b)
+        : left(l), top(t), right(r), bottom(b) {
+        if (left < right && top < bottom && right - left > 2 && bottom - top > 2)
+            walkQuadrant(right - left - 1, bottom - top - 1);
+    }
+
     Span row(long long y) const {
         if (left >= right || y < top || y >= bottom)
             return {};
         long long a = right - left - 1, b = bottom - top - 1;
-        if (a == 0 || b == 0)
+        if (a <= 1 || b <= 1)
             return {left, right - 1};
         long long dy = std::llabs(2 * (y - top) - b);
-        long long reach = std::max(reachInRow(a, b, dy), reachInRow(a, b, dy, true));
+        long long reach = reaches[static_cast<size_t>(dy / 2)];
         if (reach < 0)
             return {};
         return {left + (a - reach) / 2, left + (a + reach) / 2};
     }
 
+    long long left, top, right, bottom;
+
   private:
-    // Whether u^2 * q^2 + v^2 * p^2 < p^2 * q^2, exactly where the products fit.
-    static bool inside(long long u, long long v, long long p, long long q) {
-        if (p < (1LL << 30) && q < (1LL << 30)) {
-            __int128 pp = static_cast<__int128>(p) * p, qq = static_cast<__int128>(q) * q;
-            return u * u * qq + v * v * pp < pp * qq;
+    // Fills `reaches`, the farthest x of each row y >= 0 of the quadrant (index y / 2); -1 for
+    // a row the figure leaves empty. Beyond a million pixels the walk would take too long, and
+    // such a box follows the curve itself: a pixel is in when the curve passes its centre.
+    void walkQuadrant(long long a, long long b) {
+        reaches.assign(static_cast<size_t>(b / 2 + 1), -1);
+        if (a > walkLimit || b > walkLimit) {
+            for (size_t i = 0; i < reaches.size(); ++i) {
+                long double y = static_cast<long double>(b % 2 + 2 * static_cast<long long>(i));
+                long double x = a * std::sqrt(std::max<long double>(0, 1 - (y / b) * (y / b)));
+                long long reach = static_cast<long long>(x);
+                if ((reach - a) % 2 != 0)
+                    --reach;
+                reaches[i] = reach;
+            }
+            return;
         }
-        long double x = static_cast<long double>(u) / p, yy = static_cast<long double>(v) / q;
-        return x * x + yy * yy < 1;
+        __int128 aa = static_cast<__int128>(a) * a, bb = static_cast<__int128>(b) * b;
+        auto curve = [&](long long x, long long y) { return bb * x * x + aa * y * y - aa * bb; };
+        long long x = a, y = b % 2;
+        while (true) {
+            size_t index = static_cast<size_t>(y / 2);
+            if (reaches[index] < 0)
+                reaches[index] = x;
+            if (bb * x > aa * (y + 1) && y + 2 < b) {
+                y += 2;
+                if (curve(x, y) + curve(x - 2, y) >= 0)
+                    x -= 2;
+            } else {
+                x -= 2;
+                if (curve(x, y) + curve(x, y + 2) <= 0)
+                    y += 2;
+            }
+            if (x < a % 2 || y > b)
+                break;
+        }
+        long long farthest = -1;
+        for (size_t i = reaches.size(); i-- > 0;) {
+            farthest = std::max(farthest, reaches[i]);
+            reaches[i] = farthest;
+        }
     }
-    // The largest dx, of a's parity, that the rule of rows (or, `byColumn`, of columns) lets
-    // into the row dy; -1 when none does.
-    static long long reachInRow(long long a, long long b, long long dy, bool byColumn = false) {
-        auto fits = [&](long long dx) {
-            if (byColumn)
-                return dy <= 1 || inside(dx, dy - 1, a, b);
-            return dx <= 1 || inside(dx - 1, dy, a, b);
-        };
-        // A first guess from the real curve, then exact steps of two half pixels.
-        long double rise = static_cast<long double>(byColumn ? std::max(dy - 1, 0LL) : dy) / b;
-        long double guess = a * std::sqrt(std::max<long double>(0, 1 - rise * rise));
-        long long dx = std::min(a, static_cast<long long>(guess) + (byColumn ? 0 : 1) + 2);
-        if ((dx - a) % 2 != 0)
-            --dx;
-        while (dx >= 0 && !fits(dx))
-            dx -= 2;
-        while (dx + 2 <= a && fits(dx + 2))
-            dx += 2;
-        return dx;
-    }
+
+    static constexpr long long walkLimit = 1 << 21;
+    std::vector<long long> reaches;
 };
 
 // Only the rows on the surface are visited, whatever the figure's size.

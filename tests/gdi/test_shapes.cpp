@@ -155,7 +155,7 @@ TEST_F(Shapes, EllipseFillsItsBoxExactly) {
 
 TEST(EllipseBounds, OutlineReachesEachEdgeOfTheBoxLessOneAndTheBrushFillsTheMiddle) {
     NoLeaks noLeaks;
-    const RECT boxes[] = {{0, 0, 20, 20}, {3, 5, 41, 18}, {10, 2, 14, 40}, {7, 7, 60, 9}};
+    const RECT boxes[] = {{0, 0, 20, 20}, {3, 5, 41, 18}, {10, 2, 17, 40}, {7, 7, 60, 9}};
     for (const RECT& box : boxes) {
         SCOPED_TRACE(testing::Message()
                      << box.left << "," << box.top << "," << box.right << "," << box.bottom);
@@ -185,6 +185,48 @@ TEST(EllipseBounds, OutlineReachesEachEdgeOfTheBoxLessOneAndTheBrushFillsTheMidd
             COLORREF edge = GetPixel(surface.dc, box.left, midY);
             EXPECT_EQ(edge, style == PS_NULL ? 0xFF0000u : 0x0000FFu) << "the pen outside";
         }
+    }
+}
+
+// Boxes that are not square, as Windows' GDI under Wine draws them: a tall, narrow one keeps its
+// top and bottom rows empty, and a flat one's end pixels go where the squares of the curve lie.
+TEST_F(Shapes, EllipsesOutOfSquareBoxes) {
+    struct Case {
+        RECT box;
+        std::string expected;
+    };
+    const Case cases[] = {{{1, 1, 5, 8},
+                           rows("............", //
+                                "............", //
+                                "..RR........", //
+                                ".RBBR.......", //
+                                ".RBBR.......", //
+                                ".RBBR.......", //
+                                "..RR........", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............")},
+                          {{1, 1, 12, 5},
+                           rows("............", //
+                                "...RRRRRRR..", //
+                                ".RRBBBBBBBRR", //
+                                ".RRBBBBBBBRR", //
+                                "...RRRRRRR..", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............", //
+                                "............")}};
+    use(PS_SOLID, 1);
+    for (const Case& c : cases) {
+        PatBlt(surface.dc, 0, 0, 12, 12, WHITENESS);
+        Ellipse(surface.dc, c.box.left, c.box.top, c.box.right, c.box.bottom);
+        EXPECT_EQ(all(), c.expected)
+            << c.box.right - c.box.left << " x " << c.box.bottom - c.box.top;
     }
 }
 

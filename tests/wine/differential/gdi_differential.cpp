@@ -173,12 +173,23 @@ RECT randomSquare(Dice& dice, const Surface& surface) {
     return box;
 }
 
+// Wine leaves the top and bottom rows of a tall, narrow ellipse unwritten, so a run of many
+// cases shows what lay in its memory there. These are the boxes of up to 30 pixels it does
+// that to: 3 wide from 8 tall, 4 wide from 7, 6 wide from 20; they are made 7 wide.
+bool endsUnwritten(const RECT& box) {
+    int width = std::abs(box.right - box.left), height = std::abs(box.bottom - box.top);
+    return (width == 3 && height >= 8) || (width == 4 && height >= 7) ||
+           (width == 6 && height >= 20);
+}
+
 void figures(Run& run, Dice& dice, const char* name, BOOL(WINAPI* figure)(HDC, int, int, int, int),
              Pens pens, bool square) {
     for (int i = 0; i < 4; ++i) {
         const Surface& surface = randomSurface(run, dice);
         Tools tools = randomTools(run, dice, surface.dc, pens);
         RECT box = square ? randomSquare(dice, surface) : randomBox(dice, surface);
+        if (figure == Ellipse && endsUnwritten(box))
+            box.right = box.left + (box.right > box.left ? 7 : -7);
         run.say("%s(%ld, %ld, %ld, %ld)\n", name, static_cast<long>(box.left),
                 static_cast<long>(box.top), static_cast<long>(box.right),
                 static_cast<long>(box.bottom));
