@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -72,8 +71,6 @@ void drawMaskedSprites(const std::string& path, Size size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Qt warns for every malformed file it meets; a report that matters comes from a sanitizer.
-    setenv("QT_LOGGING_RULES", "default.warning=false;qt.gui.imageio.warning=false", 0);
     platform::startOffscreen();
     canvasDc = CreateCompatibleDC(nullptr);
     HBITMAP surface = CreateCompatibleBitmap(canvasDc, 1200, 800);

@@ -17,7 +17,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev libxcb-render0-dev
-    libxcb-shm0-dev libflac-dev nettle-dev
+    libxcb-shm0-dev libflac-dev nettle-dev libstb-dev
     fonts-ipafont-gothic timgm6mb-soundfont
 )
 test_packages=(

@@ -2,11 +2,11 @@
 // and scaled images are cached, checked against the file's status on every call: a changed file
 // still shows at the next load.
 #include "platform/core/trace.h"
+#include "platform/gdi/bitmap_decoding.h"
 #include "platform/gdi/records.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +23,7 @@ namespace platform::gdi {
 
 namespace {
 
-constexpr int maxSide = 16384;
-constexpr long long maxPixels = 64LL * 1024 * 1024;
-constexpr long long maxFileBytes = maxPixels * 4 + 65536;
+constexpr long long maxFileBytes = maxBitmapPixels * 4 + 65536;
 constexpr size_t cacheLimit = 64;
 // File times are coarse (a kernel tick): a file rewritten within the same tick keeps its time.
 // An image is trusted only when it was read well after the time the file carries.
@@ -81,33 +79,32 @@ std::optional<FileStamp> statFile(const char* path) {
     return stampOf(status);
 }
 
-std::optional<QByteArray> readFile(const char* path, FileStamp& stamp) {
+std::optional<std::vector<unsigned char>> readFile(const char* path, FileStamp& stamp) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
         return std::nullopt;
     struct stat status {};
-    std::optional<QByteArray> bytes;
+    std::optional<std::vector<unsigned char>> bytes;
     if (fstat(fileno(file), &status) == 0 && status.st_size <= maxFileBytes) {
         stamp = stampOf(status);
-        QByteArray content(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-        if (std::fread(content.data(), 1, content.size(), file) ==
-            static_cast<size_t>(content.size()))
+        std::vector<unsigned char> content(static_cast<size_t>(status.st_size));
+        if (std::fread(content.data(), 1, content.size(), file) == content.size())
             bytes = std::move(content);
     }
     std::fclose(file);
     return bytes;
 }
 
-uint32_t readLittleEndian(const QByteArray& bytes, qsizetype at, int count) {
+uint32_t readLittleEndian(const std::vector<unsigned char>& bytes, size_t at, int count) {
     uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        value = (value << 8) | bytes[at + i];
     return value;
 }
 
-// Qt decodes a BMP whose pixel rows are cut short and fills in the missing rows; Win32 fails.
-bool pixelRowsComplete(const QByteArray& bytes) {
-    constexpr qsizetype fileHeader = 14;
+// A BMP whose pixel rows are cut short is refused, as Win32 does.
+bool pixelRowsComplete(const std::vector<unsigned char>& bytes) {
+    constexpr size_t fileHeader = 14;
     if (bytes.size() < fileHeader + 12)
         return false;
     long long offset = readLittleEndian(bytes, 10, 4);
@@ -126,42 +123,58 @@ bool pixelRowsComplete(const QByteArray& bytes) {
     } else {
         return false;
     }
+    // Sides or depths no reader takes would only overflow the sum below.
+    if (std::llabs(width) > maxBitmapSide || std::llabs(height) > maxBitmapSide || bitCount > 32)
+        return false;
     constexpr uint32_t biRgb = 0, biBitfields = 3, biAlphaBitfields = 6;
     if (compression != biRgb && compression != biBitfields && compression != biAlphaBitfields)
         return true; // run-length data ends where its codes say
     long long stride = (std::llabs(width) * bitCount + 31) / 32 * 4;
-    return offset + stride * std::llabs(height) <= bytes.size();
+    return offset + stride * std::llabs(height) <= static_cast<long long>(bytes.size());
 }
 
-bool acceptableSize(long long width, long long height) {
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-           width * height <= maxPixels;
+// Which source column (or row) each of `to` pixels takes, nearest to the pixel's centre in
+// 16.16 fixed point, with the scale factor gone through floating point as a transform's: the
+// rule scaled sprites always followed, ties included.
+std::vector<long long> nearestSources(int from, int to) {
+    double factor = static_cast<double>(to) / from;
+    double step = from / (from * factor);
+    auto increment = static_cast<uint32_t>(static_cast<int>(65536 * step));
+    auto position = static_cast<uint32_t>(static_cast<int>(std::ceil(0.5 * step * 65536)) - 1);
+    std::vector<long long> sources(static_cast<size_t>(to));
+    for (long long& source : sources) {
+        source = std::min<long long>(position >> 16, from - 1);
+        position += increment;
+    }
+    return sources;
 }
 
-// The size is read from the header first, so an absurd one is refused before decoding.
-Decoded decode(QByteArray bytes, int width, int height) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setDecideFormatFromContent(false);
-    QSize native = reader.size();
-    if (!acceptableSize(native.width(), std::llabs(native.height())) || !pixelRowsComplete(bytes))
+std::vector<Pixel> scaled(const DecodedBitmap& image, int width, int height) {
+    std::vector<long long> columns = nearestSources(image.width, width);
+    std::vector<long long> rows = nearestSources(image.height, height);
+    std::vector<Pixel> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    Pixel* out = pixels.data();
+    for (long long row : rows) {
+        const Pixel* in = image.pixels.data() + row * image.width;
+        for (long long column : columns)
+            *out++ = in[column];
+    }
+    return pixels;
+}
+
+Decoded decode(const std::vector<unsigned char>& bytes, int width, int height) {
+    if (!pixelRowsComplete(bytes))
         return {};
-    QImage image = reader.read();
-    if (image.isNull())
+    std::optional<DecodedBitmap> image = decodeBitmap(bytes.data(), bytes.size());
+    if (!image)
         return {};
-    QSize wanted{width != 0 ? width : image.width(), height != 0 ? height : image.height()};
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (wanted != image.size())
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (image.isNull())
-        return {};
-    auto pixels = std::make_shared<std::vector<Pixel>>(static_cast<size_t>(image.width()) *
-                                                       static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()),
-                    image.constScanLine(y), static_cast<size_t>(image.width()) * sizeof(Pixel));
-    return {std::move(pixels), image.width(), image.height()};
+    int wantedWidth = width != 0 ? width : image->width;
+    int wantedHeight = height != 0 ? height : image->height;
+    if (wantedWidth == image->width && wantedHeight == image->height)
+        return {std::make_shared<std::vector<Pixel>>(std::move(image->pixels)), wantedWidth,
+                wantedHeight};
+    return {std::make_shared<std::vector<Pixel>>(scaled(*image, wantedWidth, wantedHeight)),
+            wantedWidth, wantedHeight};
 }
 
 Decoded loadBitmapFile(const char* path, int width, int height) {
@@ -177,8 +190,8 @@ Decoded loadBitmapFile(const char* path, int width, int height) {
         return found->second.image;
     long long readAt = wallClockNanoseconds();
     FileStamp readStamp;
-    std::optional<QByteArray> bytes = readFile(path, readStamp);
-    Decoded image = bytes ? decode(std::move(*bytes), width, height) : Decoded();
+    std::optional<std::vector<unsigned char>> bytes = readFile(path, readStamp);
+    Decoded image = bytes ? decode(*bytes, width, height) : Decoded();
     if (image.pixels == nullptr) {
         cache.erase(key);
         return {};
@@ -204,7 +217,7 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, 
         (flags & LR_LOADFROMFILE) == 0 || width < 0 || height < 0)
         return nullptr;
     if ((width != 0 || height != 0) &&
-        !acceptableSize(width == 0 ? 1 : width, height == 0 ? 1 : height))
+        !acceptableBitmapSize(width == 0 ? 1 : width, height == 0 ? 1 : height))
         return nullptr;
     Decoded image = loadBitmapFile(name, width, height);
     if (image.pixels == nullptr)
