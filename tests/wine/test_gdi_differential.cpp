@@ -90,8 +90,8 @@ TEST_F(GdiDifferential, TheFixedCasesDrawAsUnderWine) {
 }
 
 TEST_F(GdiDifferential, RandomSequencesDrawAsUnderWine) {
-    for (const char* family : {"circle", "ellipse", "wide-circle", "rectangle", "line",
-                               "slanted-wide-line", "patblt", "bitblt", "load"}) {
+    for (const char* family : {"circle", "ellipse", "wide-circle", "wide-ellipse", "rectangle",
+                               "line", "slanted-wide-line", "patblt", "bitblt", "load"}) {
         SCOPED_TRACE(family);
         expectSame({family, "0", std::to_string(seeds)}, seeds);
     }

@@ -207,7 +207,7 @@ void wideCircles(Run& run, Dice& dice) {
     figures(run, dice, "Ellipse", Ellipse, Pens::solid, true);
 }
 void wideEllipses(Run& run, Dice& dice) {
-    figures(run, dice, "Ellipse", Ellipse, Pens::any, false);
+    figures(run, dice, "Ellipse", Ellipse, Pens::solid, false);
 }
 void rectangles(Run& run, Dice& dice) {
     figures(run, dice, "Rectangle", Rectangle, Pens::solid, false);
