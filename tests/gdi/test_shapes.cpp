@@ -392,13 +392,21 @@ std::set<std::pair<long long, long long>> plainLine(long long x0, long long y0, 
 
 // The layer steps only the part of a line that can land on the surface; what it draws must be
 // what stepping the whole line draws, however far off the surface the line starts and ends.
-TEST(ThinLines, OfAnyLengthDrawWhatSteppingEveryPixelDraws) {
+// A 40 x 30 surface, white, with a red one-pixel pen that the context frees.
+class ThinLines : public testing::Test {
+  protected:
+    void SetUp() override {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        SelectObject(surface.dc, pen);
+        DeleteObject(pen);
+    }
+
+    static constexpr int width = 40, height = 30;
     NoLeaks noLeaks;
-    constexpr int width = 40, height = 30;
     MemorySurface surface{width, height};
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    SelectObject(surface.dc, pen);
-    DeleteObject(pen);
+};
+
+TEST_F(ThinLines, OfAnyLengthDrawWhatSteppingEveryPixelDraws) {
     std::mt19937 random(1);
     auto coordinate = [&](long long reach) {
         return std::uniform_int_distribution<long long>(-reach, reach)(random) + 15;
@@ -423,16 +431,11 @@ TEST(ThinLines, OfAnyLengthDrawWhatSteppingEveryPixelDraws) {
 
 // A line across the whole coordinate range, 2^32 - 2 steps rising 15: at x = 0 it is exactly
 // half way, 7.5 pixels down, and the tie goes up; every later column is past the half.
-TEST(ThinLines, AcrossTheWholeCoordinateRangeLandWhereTheirStepsDo) {
-    NoLeaks noLeaks;
-    MemorySurface surface{40, 30};
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    SelectObject(surface.dc, pen);
-    DeleteObject(pen);
+TEST_F(ThinLines, AcrossTheWholeCoordinateRangeLandWhereTheirStepsDo) {
     MoveToEx(surface.dc, -2147483647, 5, nullptr);
     LineTo(surface.dc, 2147483647, 20);
-    for (int x = 0; x < 40; ++x)
-        for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
             EXPECT_EQ(GetPixel(surface.dc, x, y) == RGB(255, 0, 0), y == (x == 0 ? 12 : 13))
                 << "(" << x << "," << y << ")";
 }
