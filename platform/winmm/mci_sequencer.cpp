@@ -1,10 +1,9 @@
-// mciSendCommandA for the "sequencer" device type: a MIDI file played by FluidSynth. Open,
-// play from the start and close; nothing else.
+// mciSendCommandA for the "sequencer" device type: a MIDI file played as the sound output's
+// music. Open, play from the start and close; nothing else.
 #include "platform/core/codepage.h"
 #include "platform/core/trace.h"
 #include "platform/win32.h"
 #include "platform/winmm/sound_output.h"
-#include "platform/winmm/synthesiser.h"
 #include "platform/winmm/winmm_internal.h"
 
 #include <cstring>
@@ -53,7 +52,8 @@ MCIERROR openSequencer(DWORD_PTR flags, MCI_OPEN_PARMSA* open) {
         return MCIERR_UNSUPPORTED_FUNCTION;
     if (!sameTypeName(open->lpstrDeviceType, "sequencer"))
         return MCIERR_INVALID_DEVICE_NAME;
-    if (!soundOutput().live())
+    SoundOutput& output = soundOutput();
+    if (!output.live())
         return MCIERR_HARDWARE;
     if (open->lpstrElementName == nullptr)
         return MCIERR_FILE_NOT_FOUND;
@@ -63,7 +63,7 @@ MCIERROR openSequencer(DWORD_PTR flags, MCI_OPEN_PARMSA* open) {
     if (!isMidiFile(*bytes))
         return MCIERR_INVALID_FILE;
     // Without a soundfont there is no MIDI synthesiser.
-    std::unique_ptr<Song> song = newSong(*bytes, codepage::toUtf8(open->lpstrElementName));
+    std::unique_ptr<Song> song = output.newSong(*bytes, codepage::toUtf8(open->lpstrElementName));
     if (song == nullptr)
         return MCIERR_SEQ_NOMIDIPRESENT;
     MCIDEVICEID id = lowestFreeId();

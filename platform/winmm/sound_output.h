@@ -1,9 +1,11 @@
-// Where the wave effects and the music are heard: a sound device through SDL_mixer, or nowhere.
-// The run chooses; the rest of winmm sees only this.
+// Where the wave effects and the music are heard: the build's sound device, or nowhere. The run
+// chooses; the rest of winmm sees only this.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::winmm {
@@ -15,6 +17,13 @@ class MusicSource {
     // Writes `frames` 16-bit stereo frames at the output rate; false once the music has ended
     // (the frames of that last call are still the music's).
     virtual bool render(int16_t* samples, int frames) = 0;
+};
+
+// A sequencer's music, made by the output that plays it.
+class Song : public MusicSource {
+  public:
+    // From the top, once through; a song playing is stopped first. False when it cannot start.
+    virtual bool restart() = 0;
 };
 
 class SoundOutput {
@@ -35,10 +44,20 @@ class SoundOutput {
     // returns; a source that has ended is not called again.
     virtual void setMusic(MusicSource* source) = 0;
     virtual bool musicPlaying() = 0;
+
+    // A standard MIDI file's song, stopped (`midiPath` in UTF-8, empty when not known); null
+    // when the output has no music for it.
+    virtual std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
+                                          const std::string& midiPath) = 0;
+    // The run is ending: a song released from here prepares nothing for a next one.
+    virtual void stopPreparing() = 0;
 };
 
-// The output the run chose: the silent one until a run chooses the device, whose output is
-// opened when sound is first used (the silent one when no device opens, said once on stderr).
+// The build's sound device, opened; null when none opens, and `why` says why.
+std::unique_ptr<SoundOutput> openDevice(std::string& why);
+
+// The output the run chose: the silent one until a run chooses the device, which is opened
+// when sound is first used (the silent one when no device opens, said once on stderr).
 SoundOutput& soundOutput();
 
 } // namespace platform::winmm

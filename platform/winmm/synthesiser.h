@@ -15,13 +15,6 @@
 
 namespace platform::winmm {
 
-class Song : public MusicSource {
-  public:
-    virtual ~Song() = default;
-    // From the top, once through; a song playing is stopped first. False when it cannot start.
-    virtual bool restart() = 0;
-};
-
 // Starts the thread and the soundfont's loading; does nothing when they are under way.
 void prepareSynthesiser();
 // Waits until the synthesiser being made ahead is ready, so that no work of the sound layer's

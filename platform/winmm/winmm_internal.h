@@ -15,7 +15,7 @@ constexpr int outputRate = 44100;
 constexpr int outputChannels = 2;  // 16-bit signed, interleaved
 constexpr int outputFrames = 1024; // a callback's worth
 
-// Where a run's sound goes: nowhere, or to the device SDL chooses.
+// Where a run's sound goes: nowhere, or to the build's device (openDevice).
 enum class OutputChoice { silent, device };
 
 // Made by the run before its program starts, as the backend is; closes the output before.
