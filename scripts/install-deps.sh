@@ -9,7 +9,8 @@
 #   package   the Debian package and its checks (scripts/test-package.sh)
 #   windows   the mingw-w64 cross compiler, Wine and the locale sources for the Windows build
 #             and its tests under Wine (scripts/test-windows.sh)
-#   web       Emscripten and node for the build to WebAssembly (cmake --workflow --preset web)
+#   web       Emscripten and node for the build to WebAssembly (cmake --workflow --preset web),
+#             Chromium and the browser tests' npm packages (npm ci in tests/browser)
 # Works as root, or with sudo. Safe to run again.
 #   scripts/install-deps.sh [SET...]
 set -euo pipefail
@@ -40,7 +41,12 @@ for set in "$@"; do
         packages+=("${test_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
             wine64 locales)
         ;;
-    web) packages+=(emscripten nodejs) ;;
+    web)
+        packages+=(emscripten nodejs chromium)
+        # Node.js from elsewhere than Debian brings its own npm, and conflicts with Debian's.
+        command -v npm >/dev/null || packages+=(npm)
+        browser_tests=tests/browser
+        ;;
     *)
         echo "usage: $0 [test | format | fuzz | bench | deb | package | windows | web]..." >&2
         exit 2
@@ -54,13 +60,20 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "$0: installing packages needs root, or sudo" >&2; exit 1; }
-    sudo=(sudo)
+if [ ${#missing[@]} -ne 0 ]; then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "$0: installing packages needs root, or sudo" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# The npm packages go into their folder's node_modules, as the user running this, exactly as
+# the lockfile has them; again only when what is there differs.
+if [ -n "${browser_tests:-}" ]; then
+    cd "$(dirname "$0")/../$browser_tests"
+    npm ls --silent >/dev/null 2>&1 || npm ci --no-audit --no-fund
+fi
