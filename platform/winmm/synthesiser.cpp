@@ -169,9 +169,9 @@ std::future<Synth> spare;
 // two songs open at once may have theirs made and freed on different threads.
 std::mutex fontsShared;
 
-int SDLCALL findFont(const char* path, void*) {
+int SDLCALL findFont(const char* path, void* found) {
     if (access(path, R_OK) == 0)
-        library.paths.push_back(path);
+        static_cast<std::vector<std::string>*>(found)->push_back(path);
     return 1;
 }
 
@@ -447,7 +447,7 @@ void prepareSynthesiser() {
     workshop.start();
     surveyed = workshop
                    .run([] {
-                       Mix_EachSoundFont(findFont, nullptr);
+                       library.paths = soundFontPaths();
                        checkCache();
                        // Nothing rendered yet (the first run, or no cache): the first game is
                        // synthesised, so the soundfont is loaded now as it always was.
@@ -495,6 +495,12 @@ void releaseSynthesiser() {
     surveyed = {};
     prepared = false;
     ending = false;
+}
+
+std::vector<std::string> soundFontPaths() {
+    std::vector<std::string> found;
+    Mix_EachSoundFont(findFont, &found);
+    return found;
 }
 
 std::string synthesisDescription() {

@@ -35,6 +35,10 @@ std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
 // Waits for the renderings under way and takes in those that were made: for the tests.
 void waitForRenders();
 
+// The readable soundfonts SDL_mixer would use (its environment variable's, or the system's
+// default), in its order.
+std::vector<std::string> soundFontPaths();
+
 // Everything besides the MIDI file and the soundfonts that decides the synthesised samples.
 std::string synthesisDescription();
 
