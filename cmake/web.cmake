@@ -1,9 +1,9 @@
 # The build for the browser with Debian's Emscripten (the web preset). Emscripten's ports
 # download at build time, so nothing here uses them: what the layer needs comes from our code.
 # The programs the build runs (the table of code page 932, the literal escaper, the data
-# generators) are built for the host by data-from-host.cmake, with the desktop's replay, whose
-# frames the browser tests hold the page's to.
-set(POLMEKIA_HOST_TOOLS cp932-table escape-literals polmekia-replay)
+# generators, the music's synthesis) are built for the host by data-from-host.cmake, with the
+# desktop's replay, whose frames the browser tests hold the page's to.
+set(POLMEKIA_HOST_TOOLS cp932-table escape-literals polmekia-replay polmekia-music-wav)
 include(cmake/data-from-host.cmake)
 set(POLMEKIA_CP932_TABLE ${POLMEKIA_HOST_DIR}/tools/codepage/cp932-table)
 # The host build makes the tools; their sources say when what they wrote is out of date.
@@ -18,3 +18,5 @@ set(POLMEKIA_ESCAPE_LITERALS_DEPENDS polmekia_host_data
 add_link_options(-sGLOBAL_BASE=65536)
 
 add_subdirectory(platform)
+
+include(cmake/page-music.cmake)

@@ -10,7 +10,8 @@
 #   windows   the mingw-w64 cross compiler, Wine and the locale sources for the Windows build
 #             and its tests under Wine (scripts/test-windows.sh)
 #   web       Emscripten and node for the build to WebAssembly (cmake --workflow --preset web),
-#             Chromium and the browser tests' npm packages (npm ci in tests/browser)
+#             Chromium and the browser tests' npm packages (npm ci in tests/browser),
+#             LAME for the page's music, mpg123 and Python to test that music
 # Works as root, or with sudo. Safe to run again.
 #   scripts/install-deps.sh [SET...]
 set -euo pipefail
@@ -33,7 +34,8 @@ for set in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench)
         # The bench preset builds the tests too.
-        packages+=("${test_packages[@]}" libbenchmark-dev x11-utils imagemagick debootstrap git)
+        packages+=("${test_packages[@]}" libbenchmark-dev x11-utils imagemagick debootstrap git
+            lame mpg123 python3-numpy)
         ;;
     deb) packages+=(dpkg-dev file) ;;
     package) packages+=("${test_packages[@]}" dpkg-dev file lintian) ;;
@@ -42,7 +44,7 @@ for set in "$@"; do
             wine64 locales)
         ;;
     web)
-        packages+=(emscripten nodejs chromium)
+        packages+=(emscripten nodejs chromium lame mpg123 python3)
         # Node.js from elsewhere than Debian brings its own npm, and conflicts with Debian's.
         command -v npm >/dev/null || packages+=(npm)
         browser_tests=tests/browser
