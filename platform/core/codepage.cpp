@@ -3,7 +3,6 @@
 #include "platform/core/cp932_table.h"
 
 #include <algorithm>
-#include <iconv.h>
 
 namespace platform::codepage {
 
@@ -57,21 +56,15 @@ Held encodeCharacter(char32_t c, std::string& out) {
                : Held::NotHeld;
 }
 
-// iconv's transliteration, where this machine's iconv has code page 932, for the characters the
-// code page lacks; opened once for the whole run.
-bool transliterate(std::string_view utf8, std::string& out) {
-    static iconv_t handle = iconv_open("CP932//TRANSLIT", "UTF-8");
-    if (handle == reinterpret_cast<iconv_t>(-1))
+// What glibc's iconv transliterates a character the code page lacks to; false for "?".
+bool transliterate(char32_t c, std::string& out) {
+    const table::Transliteration* end = table::transliterations + table::transliterationCount;
+    const table::Transliteration* found = std::lower_bound(
+        table::transliterations, end, c,
+        [](const table::Transliteration& t, char32_t x) { return t.character < x; });
+    if (found == end || found->character != c)
         return false;
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    char* inPtr = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char buffer[32];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-        return false;
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    out.append(found->bytes, found->length);
     return true;
 }
 
@@ -128,7 +121,7 @@ std::string fromUtf8(const std::string& utf8) {
             continue;
         }
         if (encodeCharacter(decoded.codePoint, out) == Held::NotHeld &&
-            !transliterate(rest.substr(0, decoded.length), out))
+            !transliterate(decoded.codePoint, out))
             out.push_back('?');
         position += decoded.length;
     }

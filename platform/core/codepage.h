@@ -11,8 +11,9 @@ namespace platform::codepage {
 // Invalid bytes become U+FFFD; a lead byte without its trail byte is dropped.
 std::u16string toUtf16(const std::string& cp932);
 std::string toUtf8(const std::string& cp932);
-// Characters that code page 932 cannot hold become what iconv transliterates them to, where
-// this machine's iconv has code page 932, else "?"; bytes that are not UTF-8 become "?".
+// Characters that code page 932 cannot hold become what glibc's iconv transliterates them to in
+// the C.UTF-8 locale (from a table, in every build), else "?"; bytes that are not UTF-8 become
+// "?".
 std::string fromUtf8(const std::string& utf8);
 
 // For tools, which refuse what the lenient conversion above would mend.

@@ -28,4 +28,14 @@ extern const size_t encodingCount;
 extern const char32_t dropped[];
 extern const size_t droppedCount;
 
+// What iconv's transliteration writes in the C.UTF-8 locale for each character the code page
+// lacks, by character, where that is not "?" (it may be nothing).
+struct Transliteration {
+    char32_t character;
+    const char* bytes;
+    unsigned char length;
+};
+extern const Transliteration transliterations[];
+extern const size_t transliterationCount;
+
 } // namespace platform::codepage::table

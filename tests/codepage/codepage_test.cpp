@@ -1,10 +1,12 @@
 // The table-driven conversions against glibc's iconv, which the tables are made from: every
 // byte and byte pair, every code point, and random mixtures of good and bad bytes. The plain
-// conversions here are the ones the layer made with iconv itself.
+// conversions here are the ones the layer made with iconv itself, transliterating in the
+// C.UTF-8 locale as the tables do.
 #include "platform/core/codepage.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
 #include <random>
 
 namespace {
@@ -79,6 +81,9 @@ std::string plainToUtf8(const std::string& cp932) {
 
 std::string plainFromUtf8(const std::string& utf8) {
     static Iconv converter("CP932//TRANSLIT", "UTF-8");
+    // iconv transliterates by the calling thread's locale.
+    static locale_t utf8Locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    locale_t before = uselocale(utf8Locale);
     std::string out;
     size_t position = 0;
     while (position < utf8.size()) {
@@ -91,6 +96,7 @@ std::string plainFromUtf8(const std::string& utf8) {
                (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
             ++position;
     }
+    uselocale(before);
     return out;
 }
 

@@ -44,7 +44,8 @@ int main() {
     expect(toUtf16("A\xA0") == u"A\xFFFD", "a byte that is no character");
     expect(toUtf16("\x81") == u"", "an orphan lead byte at the end is dropped");
     expect(toUtf16("\x85\x40Z") == u"\xFFFDZ", "an empty pair becomes one U+FFFD");
-    expect(fromUtf8("é😀") == "??", "characters the code page lacks");
+    expect(fromUtf8("é©😀") == "e(C)?",
+           "characters the code page lacks, transliterated as glibc does");
     ExactConversion refused = fromUtf8Exact("ア😀");
     expect(refused.outcome == ExactConversion::Outcome::Refused && refused.refusedAt == 3 &&
                refused.bytes == "\x83\x41",

@@ -1,7 +1,8 @@
 // cp932-table OUTPUT: writes code page 932 as this machine's iconv (glibc) converts it, as C++
 // tables, so the layer converts the same way where iconv has no code page 932 (musl, the
 // browser). It asks iconv about every byte, every byte pair after a lead byte and every code
-// point, and stops if an answer does not fit the tables' form.
+// point, and stops if an answer does not fit the tables' form. The transliteration of the
+// characters the code page lacks is the C.UTF-8 locale's, whatever locale the build runs in.
 #include "platform/core/cp932_table.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iconv.h>
 #include <iostream>
+#include <locale.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +78,22 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
+// Bytes as a C++ string literal; octal escapes, which no following character can extend.
+std::string literal(const std::string& bytes) {
+    std::string text = "\"";
+    for (char byte : bytes) {
+        auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F && byte != '"' && byte != '\\' && byte != '?') {
+            text += byte;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%03o", value);
+            text += escape;
+        }
+    }
+    return text + "\"";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,8 +101,14 @@ int main(int argc, char** argv) {
         std::cerr << "usage: cp932-table OUTPUT\n";
         return 2;
     }
+    // iconv transliterates by the locale's tables: C.UTF-8's, for every build alike.
+    locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8 == static_cast<locale_t>(nullptr))
+        fail("this machine has no C.UTF-8 locale");
+    uselocale(utf8);
     Converter decoder("UTF-32LE", "CP932");
     Converter encoder("CP932", "UTF-32LE");
+    Converter transliterator("CP932//TRANSLIT", "UTF-32LE");
 
     // What each byte is alone: a character, the start of a pair, or neither.
     enum Kind { Invalid = 0, Single = 1, Lead = 2 };
@@ -130,12 +154,17 @@ int main(int argc, char** argv) {
     // which of several codes for one character iconv chooses.
     std::vector<std::pair<unsigned long, unsigned>> encodings;
     std::vector<unsigned long> dropped;
+    // For the characters it cannot hold, what the transliteration writes where that is not "?".
+    std::vector<std::pair<unsigned long, std::string>> transliterations;
     for (unsigned long codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
         if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
             continue;
         std::string out;
-        if (encoder.convert(utf32(codePoint), out) != 0)
+        if (encoder.convert(utf32(codePoint), out) != 0) {
+            if (transliterator.convert(utf32(codePoint), out) == 0 && out != "?")
+                transliterations.emplace_back(codePoint, out);
             continue;
+        }
         if (out.empty())
             dropped.push_back(codePoint);
         else if (codePoint > 0xFFFF)
@@ -185,6 +214,11 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < dropped.size(); ++i)
         file << (i % 8 ? " " : "\n    ") << hex(dropped[i], 4) << ",";
     file << "\n};\nconst size_t droppedCount = " << dropped.size()
+         << ";\n\nconst Transliteration transliterations[] = {";
+    for (const auto& [codePoint, bytes] : transliterations)
+        file << "\n    {" << hex(codePoint, 4) << ", " << literal(bytes) << ", " << bytes.size()
+             << "},";
+    file << "\n};\nconst size_t transliterationCount = " << transliterations.size()
          << ";\n\n} // namespace platform::codepage::table\n";
     file.close();
     if (!file)
