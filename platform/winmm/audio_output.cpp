@@ -20,7 +20,8 @@ class SilentOutput : public SoundOutput {
     bool effectPlaying() override { return false; }
     void stopEffect() override {}
     size_t liveEffects() const override { return 0; }
-    void setMusic(MusicSource*) override {}
+    void waitForEffect() override {}
+    void setMusic(Song*) override {}
     bool musicPlaying() override { return false; }
     std::unique_ptr<Song> newSong(const std::vector<unsigned char>&, const std::string&) override {
         return nullptr;

@@ -13,7 +13,7 @@ namespace platform::winmm::cache {
 
 namespace {
 
-class CachedSong : public Song {
+class CachedSong : public PulledSong {
   public:
     explicit CachedSong(FLAC__StreamDecoder* opened) : decoder(opened) {}
     ~CachedSong() override {
@@ -98,7 +98,7 @@ class CachedSong : public Song {
 
 } // namespace
 
-std::unique_ptr<Song> openRendering(const std::string& path) {
+std::unique_ptr<PulledSong> openRendering(const std::string& path) {
     FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
     if (decoder == nullptr)
         return nullptr;

@@ -55,6 +55,6 @@ pid_t startRender(const std::string& midiPath, const std::string& folder,
                   const std::vector<std::string>& fontPaths);
 
 // A song that plays a rendering from the cache; null when the file cannot be opened.
-std::unique_ptr<Song> openRendering(const std::string& path);
+std::unique_ptr<PulledSong> openRendering(const std::string& path);
 
 } // namespace platform::winmm::cache

@@ -6,11 +6,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::winmm {
@@ -103,9 +105,15 @@ class SdlOutput : public SoundOutput {
 
     size_t liveEffects() const override { return effect != nullptr ? 1 : 0; }
 
-    void setMusic(MusicSource* source) override {
+    void waitForEffect() override {
+        while (effectPlaying())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    void setMusic(Song* song) override {
         std::lock_guard<std::mutex> hold(musicLock);
-        music = source;
+        // The sequencer hands back only songs that newSong made here.
+        music = static_cast<PulledSong*>(song);
     }
 
     bool musicPlaying() override {
@@ -138,7 +146,7 @@ class SdlOutput : public SoundOutput {
     // the next call.
     Mix_Chunk* effect = nullptr;
     std::mutex musicLock;
-    MusicSource* music = nullptr;
+    PulledSong* music = nullptr;
 };
 
 } // namespace

@@ -3,25 +3,16 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::winmm {
 
-// Music rendered on the output's own thread, a callback's worth of frames at a time.
-class MusicSource {
-  public:
-    virtual ~MusicSource() = default;
-    // Writes `frames` 16-bit stereo frames at the output rate; false once the music has ended
-    // (the frames of that last call are still the music's).
-    virtual bool render(int16_t* samples, int frames) = 0;
-};
-
 // A sequencer's music, made by the output that plays it.
-class Song : public MusicSource {
+class Song {
   public:
+    virtual ~Song() = default;
     // From the top, once through; a song playing is stopped first. False when it cannot start.
     virtual bool restart() = 0;
 };
@@ -39,10 +30,12 @@ class SoundOutput {
     // Frees the effect, playing or finished; a finished one is kept until then.
     virtual void stopEffect() = 0;
     virtual size_t liveEffects() const = 0;
+    // Returns once the effect, started without a loop, has ended.
+    virtual void waitForEffect() = 0;
 
-    // The music to pull from, or null for none. The source is no longer called when this
-    // returns; a source that has ended is not called again.
-    virtual void setMusic(MusicSource* source) = 0;
+    // The song to play, one this output made and just restarted, or null for none. The song
+    // before is no longer played when this returns; a song that has ended does not play again.
+    virtual void setMusic(Song* song) = 0;
     virtual bool musicPlaying() = 0;
 
     // A standard MIDI file's song, stopped (`midiPath` in UTF-8, empty when not known); null

@@ -284,7 +284,7 @@ bool writeBlock(fluid_synth_t* synth, fluid_player_t* player, int16_t* samples, 
     return fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
 }
 
-class FluidSong : public Song {
+class FluidSong : public PulledSong {
   public:
     FluidSong(std::future<Synth> made, const std::vector<unsigned char>& midiFile)
         : coming(std::move(made)), file(midiFile) {
@@ -404,8 +404,8 @@ void dropSynthesis() {
 
 // The song's rendering, when the cache holds it whole; otherwise null, and the rendering is
 // made in the background for the next time.
-std::unique_ptr<Song> fromCache(const std::vector<unsigned char>& midiFile,
-                                const std::string& midiPath) {
+std::unique_ptr<PulledSong> fromCache(const std::vector<unsigned char>& midiFile,
+                                      const std::string& midiPath) {
     if (!survey.folder || !survey.fontsDigest)
         return nullptr;
     std::string folder = *survey.folder;
@@ -416,7 +416,7 @@ std::unique_ptr<Song> fromCache(const std::vector<unsigned char>& midiFile,
     bool whole = survey.whole.count(path) != 0;
     hold.unlock();
     if (whole) {
-        if (std::unique_ptr<Song> song = cache::openRendering(path)) {
+        if (std::unique_ptr<PulledSong> song = cache::openRendering(path)) {
             workshop.run([folder, name] { cache::removeOthers(folder, name); });
             dropSynthesis();
             return song;
@@ -535,13 +535,13 @@ bool renderWhole(const std::vector<std::string>& fontPaths,
     return whole;
 }
 
-std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
-                              const std::string& midiPath) {
+std::unique_ptr<PulledSong> newSong(const std::vector<unsigned char>& midiFile,
+                                    const std::string& midiPath) {
     prepareSynthesiser();
     if (surveyed.wait_for(loadingLimit) == std::future_status::ready) {
         if (library.paths.empty() || fontsMissing())
             return nullptr;
-        if (std::unique_ptr<Song> cached = fromCache(midiFile, midiPath))
+        if (std::unique_ptr<PulledSong> cached = fromCache(midiFile, midiPath))
             return cached;
         if (!library.loading) {
             // The soundfont was not needed so far: its loading goes before the synthesiser

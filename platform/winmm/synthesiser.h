@@ -15,6 +15,14 @@
 
 namespace platform::winmm {
 
+// A song the device's output pulls on its own thread, a callback's worth of frames at a time.
+class PulledSong : public Song {
+  public:
+    // Writes `frames` 16-bit stereo frames at the output rate; false once the song has ended
+    // (the frames of that last call are still the song's).
+    virtual bool render(int16_t* samples, int frames) = 0;
+};
+
 // Starts the thread and the soundfont's loading; does nothing when they are under way.
 void prepareSynthesiser();
 // Waits until the synthesiser being made ahead is ready, so that no work of the sound layer's
@@ -29,8 +37,8 @@ void releaseSynthesiser();
 // A standard MIDI file's song, stopped: played from the cache when it holds the song's rendering,
 // else synthesised while the rendering is made in the background (from the file at
 // `midiPath`, in UTF-8; none when empty). Null when no soundfont could be loaded.
-std::unique_ptr<Song> newSong(const std::vector<unsigned char>& midiFile,
-                              const std::string& midiPath);
+std::unique_ptr<PulledSong> newSong(const std::vector<unsigned char>& midiFile,
+                                    const std::string& midiPath);
 
 // Waits for the renderings under way and takes in those that were made: for the tests.
 void waitForRenders();

@@ -5,9 +5,7 @@
 #include "platform/winmm/sound_output.h"
 #include "platform/winmm/winmm_internal.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace platform::winmm {
@@ -70,8 +68,7 @@ BOOL WINAPI sndPlaySoundA(LPCSTR soundName, UINT flags) {
     if (!bytes || !isWholeWaveFile(*bytes) || !output.startEffect(*bytes, loop))
         return FALSE;
     if ((flags & SND_ASYNC) == 0) {
-        while (output.effectPlaying())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        output.waitForEffect();
         output.stopEffect();
     }
     return TRUE;
