@@ -35,7 +35,7 @@ for set in "$@"; do
     bench)
         # The bench preset builds the tests too.
         packages+=("${test_packages[@]}" libbenchmark-dev x11-utils imagemagick debootstrap git
-            lame mpg123 python3-numpy)
+            lame mpg123 opus-tools python3-numpy)
         ;;
     deb) packages+=(dpkg-dev file) ;;
     package) packages+=("${test_packages[@]}" dpkg-dev file lintian) ;;
