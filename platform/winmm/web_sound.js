@@ -11,7 +11,7 @@ class WebSound {
     this.songs = new Map(); // id -> { url, buffer, failed, source, end, wanted }
     this.nextSong = 1;
     this.current = null; // the song that plays or waits for its buffer
-    this.decoded = new Map(); // url -> promise of its AudioBuffer, fetched once a run
+    this.decoded = new Map(); // url -> promise of its AudioBuffer, until that fails
     this.said = new Set();
   }
 
