@@ -9,9 +9,12 @@ set(POLMEKIA_HOST_DIR ${CMAKE_BINARY_DIR}/host)
 set(POLMEKIA_HOST_DATA_DIR ${POLMEKIA_HOST_DIR}/bin)
 set(POLMEKIA_ICON_DIR ${POLMEKIA_HOST_DIR}/icons)
 
-# Under make the host's make shares the build's job slots.
+# Under make the host's make shares the build's job slots. It remakes its build files only on
+# the way to a target it knows, so it is asked to first: a tool added since the host was
+# configured is then known.
 if(CMAKE_GENERATOR MATCHES "Makefiles")
-    set(host_build "$(MAKE)" polmekia_data ${POLMEKIA_HOST_TOOLS})
+    set(host_build "$(MAKE)" cmake_check_build_system
+        COMMAND "$(MAKE)" polmekia_data ${POLMEKIA_HOST_TOOLS})
 else()
     set(host_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target polmekia_data ${POLMEKIA_HOST_TOOLS})
 endif()
