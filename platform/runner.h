@@ -1,4 +1,5 @@
-// Entry code for the two ways the program runs: in a real window, or headless from a script.
+// Entry code for the ways the program runs: in a real window, in a browser's page, or headless
+// from a script.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,10 @@ struct ModuleResources;
 
 // Starts the desktop backend and runs WinMain; returns the process's exit code.
 int runDesktop(int argc, char** argv, const res::ModuleResources& resources);
+
+// Starts the browser's backend and runs WinMain; tells the page when the program has ended and
+// returns its exit code.
+int runWeb(const res::ModuleResources& resources);
 
 // Chooses Qt's offscreen platform and SDL's dummy audio driver, unless the environment chose
 // otherwise, and a private runtime folder that goes when the process ends.

@@ -1,0 +1,6 @@
+#include "platform/runner.h"
+#include "platform/user/resources.h"
+
+int main() {
+    return platform::runWeb(programResources);
+}
