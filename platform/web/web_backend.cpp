@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -65,7 +66,12 @@ Micros WebBackend::now() {
 }
 
 void WebBackend::wait(Micros deadline) {
-    page_wait(deadline < 0 ? -1.0 : static_cast<double>(deadline - now()) / 1000.0);
+    if (deadline < 0) {
+        page_wait(-1.0);
+        return;
+    }
+    // A deadline that has passed meanwhile still lets the browser run once.
+    page_wait(static_cast<double>(std::max<Micros>(deadline - now(), 0)) / 1000.0);
 }
 
 POINT WebBackend::mainOrigin() const {
