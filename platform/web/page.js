@@ -315,6 +315,15 @@ document.addEventListener('keyup', (event) => {
   if (running() && !(event.code === 'Space' && dialogButtonFocused())) event.preventDefault();
 });
 
+// Ctrl with the wheel is the browser's zoom: kept out as its keys are.
+document.addEventListener(
+  'wheel',
+  (event) => {
+    if (running() && event.ctrlKey) event.preventDefault();
+  },
+  { passive: false },
+);
+
 start.addEventListener('click', (event) => {
   if (Module.programState !== 'ready') return;
   startPoint = pointer.page.gamePoint(event.clientX, event.clientY);

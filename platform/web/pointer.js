@@ -27,6 +27,8 @@ export class Pointer {
     frame.addEventListener('touchend', (event) => this.touchEnded(event), { passive: false });
     frame.addEventListener('touchcancel', () => (this.touch = null));
     frame.addEventListener('contextmenu', (event) => event.preventDefault());
+    // A button let go outside the browser's window is never reported: it is let go on leaving.
+    window.addEventListener('blur', () => this.released({ button: 0 }));
   }
 
   locked() {
