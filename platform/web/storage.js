@@ -6,6 +6,7 @@ Module.programFolder = '/polmekia';
 Module.preRun = [].concat(Module.preRun || [], () => {
   const folder = Module.programFolder;
   let stored = true; // IndexedDB answered
+  let loaded = false; // what IndexedDB held is in the folder: its own writes are no news
   let syncing = false;
   let again = false;
 
@@ -38,7 +39,7 @@ Module.preRun = [].concat(Module.preRun || [], () => {
   let flushQueued = false;
   // After the program's turn: a file written then renamed into place is one sync.
   function flushSoon(path) {
-    if (!inFolder(path) || flushQueued) return;
+    if (!loaded || !inFolder(path) || flushQueued) return;
     flushQueued = true;
     setTimeout(() => {
       flushQueued = false;
@@ -92,6 +93,7 @@ Module.preRun = [].concat(Module.preRun || [], () => {
   try {
     FS.syncfs(true, (error) => {
       if (error) memoryOnly(error);
+      loaded = true;
       removeRunDependency('program folder');
     });
   } catch (error) {
