@@ -77,6 +77,11 @@ const pointer = new Pointer({
   },
   wake,
   running,
+  dismissMenu() {
+    const open = menuBar.isOpen();
+    menuBar.close();
+    return open;
+  },
 });
 
 // The page shows the main window as large as fits, in whole device pixels per game pixel.

@@ -10,7 +10,8 @@
 const tapDistance = 10; // CSS pixels a finger may wander and still tap
 
 export class Pointer {
-  // page: { module, frame, hint, gameScale(), gamePoint(clientX, clientY), wake(), running() }
+  // page: { module, frame, hint, gameScale(), gamePoint(clientX, clientY), wake(), running(),
+  //         dismissMenu(): closes an open menu, true when one was open }
   constructor(page) {
     this.page = page;
     this.hidden = false;
@@ -89,11 +90,16 @@ export class Pointer {
     }
   }
 
+  // A press on the game that closes an open menu is the menu's, as on the desktop.
   pressed(event) {
     if (event.button !== 0 || !this.page.running()) return;
+    const onGame = this.locked() || event.target.tagName === 'CANVAS';
+    if (!onGame || this.page.dismissMenu()) {
+      this.lock();
+      return;
+    }
     if (!this.locked()) {
       this.lock();
-      if (event.target.tagName !== 'CANVAS') return;
       const point = this.page.gamePoint(event.clientX, event.clientY);
       this.post('_web_pointer_at', point.x, point.y);
     }
@@ -161,6 +167,7 @@ export class Pointer {
       }
       return;
     }
+    if (this.page.dismissMenu()) return;
     const point = this.page.gamePoint(startX, startY);
     this.post('_web_pointer_at', point.x, point.y);
     this.post('_web_left_button', 1);
