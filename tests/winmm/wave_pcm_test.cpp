@@ -43,7 +43,7 @@ Bytes format(unsigned tag, unsigned channels, uint32_t rate, unsigned bits,
         put(out, bits, 2);
         put(out, 0, 4);
         put(out, *subformat, 2);
-        put(out, 0, 14); // the rest of the GUID
+        out.insert(out.end(), 14, 0); // the rest of the GUID
     }
     return out;
 }
