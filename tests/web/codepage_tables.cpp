@@ -2,22 +2,12 @@
 // (the native build holds them equal to glibc over every code; this checks they are the ones
 // the browser's build uses).
 #include "platform/core/codepage.h"
+#include "tests/web/expect.h"
 
 #include <cstdio>
 #include <string>
 
-namespace {
-
-int failures = 0;
-
-void expect(bool held, const char* what) {
-    if (!held) {
-        std::printf("failed: %s\n", what);
-        ++failures;
-    }
-}
-
-} // namespace
+using webtest::expect;
 
 int main() {
     using namespace platform::codepage;
@@ -50,5 +40,5 @@ int main() {
     expect(refused.outcome == ExactConversion::Outcome::Refused && refused.refusedAt == 3 &&
                refused.bytes == "\x83\x41",
            "the exact conversion stops at the first character it cannot hold");
-    return failures == 0 ? 0 : 1;
+    return webtest::result();
 }

@@ -2,6 +2,7 @@
 // long and pointers): the random sequence, the score line's reading and the score file's bytes.
 #include "game/random.h"
 #include "game/score_file.h"
+#include "tests/web/expect.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,16 +13,9 @@
 
 namespace fs = std::filesystem;
 
+using webtest::expect;
+
 namespace {
-
-int failures = 0;
-
-void expect(bool held, const std::string& what) {
-    if (!held) {
-        std::printf("failed: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -80,5 +74,5 @@ int main() {
     scoreFile();
     fs::current_path(previous);
     fs::remove_all(scratch);
-    return failures == 0 ? 0 : 1;
+    return webtest::result();
 }

@@ -4,6 +4,7 @@
 #include "platform/web/icon_choice.h"
 #include "platform/web/key_codes.h"
 #include "platform/web/virtual_pointer.h"
+#include "tests/web/expect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +17,9 @@
 using namespace platform;
 using namespace platform::web;
 
+using webtest::expect;
+
 namespace {
-
-int failures = 0;
-
-void expect(bool held, const std::string& what) {
-    if (!held) {
-        std::printf("failed: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 bool at(const VirtualPointer& pointer, LONG x, LONG y) {
     return pointer.position().x == x && pointer.position().y == y;
@@ -181,5 +175,5 @@ int main() {
     pointerMotion();
     keys();
     icons();
-    return failures == 0 ? 0 : 1;
+    return webtest::result();
 }

@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 #include "platform/winmm/sound_output.h"
 #include "platform/winmm/winmm_internal.h"
+#include "tests/web/expect.h"
 #include "tools/soundgen/wave_file.h"
 
 #include <emscripten.h>
@@ -14,16 +15,9 @@
 #include <cstdio>
 #include <vector>
 
+using webtest::expect;
+
 namespace {
-
-int failures = 0;
-
-void expect(bool holds, const char* what) {
-    if (!holds) {
-        std::printf("FAILED: %s\n", what);
-        ++failures;
-    }
-}
 
 // The page's wait: the program sleeps, the context's clock runs and the page's promises settle.
 class ClockBackend : public platform::EmptyBackend {
@@ -149,6 +143,6 @@ int main() {
     withoutContext();
     platform::winmm::closeSound();
     platform::setBackend(nullptr);
-    std::printf("%s\n", failures == 0 ? "passed" : "failed");
-    return failures == 0 ? 0 : 1;
+    std::printf("%s\n", webtest::failures == 0 ? "passed" : "failed");
+    return webtest::result();
 }
