@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::unique_ptr<platform::winmm::Song> song =
+    std::unique_ptr<platform::winmm::PulledSong> song =
         platform::winmm::newSong(std::vector<unsigned char>(data, data + size), "");
     if (song != nullptr && song->restart()) {
         std::vector<int16_t> block(platform::winmm::outputFrames * platform::winmm::outputChannels);
