@@ -47,11 +47,9 @@ function fileFor(root, requestUrl) {
     } catch {
         return null;
     }
-    if (path.includes("\0"))
-        return null;
+    if (path.includes("\0")) return null;
     const file = resolve(root, "." + path);
-    if (file !== root && !file.startsWith(root + sep))
-        return null;
+    if (file !== root && !file.startsWith(root + sep)) return null;
     return path.endsWith("/") ? join(file, "index.html") : file;
 }
 
@@ -66,8 +64,7 @@ async function answer(root, request, response) {
         return refuse(response, 405, "method not allowed");
     }
     const file = fileFor(root, request.url);
-    if (file === null)
-        return refuse(response, 400, "bad path");
+    if (file === null) return refuse(response, 400, "bad path");
     let info;
     try {
         info = await stat(file);
@@ -80,16 +77,14 @@ async function answer(root, request, response) {
         response.writeHead(301, { Location: url.pathname + "/" + url.search });
         return response.end();
     }
-    if (!info.isFile())
-        return refuse(response, 404, "not found");
+    if (!info.isFile()) return refuse(response, 404, "not found");
     response.writeHead(200, {
         "Content-Type": contentType(file),
         "Content-Length": info.size,
         // A rebuilt page shows on the next reload.
         "Cache-Control": "no-cache",
     });
-    if (request.method === "HEAD")
-        return response.end();
+    if (request.method === "HEAD") return response.end();
     const stream = createReadStream(file);
     stream.on("error", () => response.destroy());
     stream.pipe(response);
@@ -126,8 +121,7 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
         process.exit(2);
     }
     try {
-        if (!(await stat(folder)).isDirectory())
-            throw new Error();
+        if (!(await stat(folder)).isDirectory()) throw new Error();
     } catch {
         console.error(`no folder ${folder}`);
         process.exit(2);

@@ -33,21 +33,27 @@ before(async () => {
 
 after(async () => {
     await server?.close();
-    if (folder)
-        await rm(join(folder, ".."), { recursive: true, force: true });
+    if (folder) await rm(join(folder, ".."), { recursive: true, force: true });
 });
 
 // A raw request, so that the path goes out exactly as written.
 function fetchRaw(path, method = "GET") {
     return new Promise((resolve, reject) => {
         const url = new URL(server.url);
-        const outgoing = request({ host: url.hostname, port: url.port, path, method }, (response) => {
-            const chunks = [];
-            response.on("data", (chunk) => chunks.push(chunk));
-            response.on("end", () =>
-                resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }),
-            );
-        });
+        const outgoing = request(
+            { host: url.hostname, port: url.port, path, method },
+            (response) => {
+                const chunks = [];
+                response.on("data", (chunk) => chunks.push(chunk));
+                response.on("end", () =>
+                    resolve({
+                        status: response.statusCode,
+                        headers: response.headers,
+                        body: Buffer.concat(chunks),
+                    }),
+                );
+            },
+        );
         outgoing.on("error", reject);
         outgoing.end();
     });

@@ -5,8 +5,7 @@ import { delimiter, join } from "node:path";
 import { chromium } from "playwright-core";
 
 export function chromiumPath() {
-    if (process.env.POLMEKIA_CHROMIUM)
-        return process.env.POLMEKIA_CHROMIUM;
+    if (process.env.POLMEKIA_CHROMIUM) return process.env.POLMEKIA_CHROMIUM;
     for (const folder of (process.env.PATH ?? "").split(delimiter))
         for (const name of ["chromium", "chromium-browser"]) {
             const candidate = join(folder, name);
