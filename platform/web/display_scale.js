@@ -15,8 +15,23 @@ export function chooseScale(width, height, viewWidth, viewHeight, ratio) {
   return { devicePixels, cssScale: devicePixels / dpr };
 }
 
-// The CSS offset nearest to `offset` that falls on a device pixel's edge.
+// Layout places boxes in 1/64 CSS pixels, so an offset such as 0.8 CSS pixels (a device
+// pixel at 1.25) lands beside the device pixel's edge and blends the canvas's edge rows. The
+// CSS offset nearest to `offset` that is a whole number of layout units and of device pixels;
+// at a ratio with no such step, the nearest device pixel's edge.
 export function onDevicePixel(offset, ratio) {
   const dpr = Number.isFinite(ratio) && ratio > 0 ? ratio : 1;
+  for (let units = 1; units <= 64 * 64; ++units) {
+    const devicePixels = (units / 64) * dpr;
+    if (Math.abs(devicePixels - Math.round(devicePixels)) < 1e-9) {
+      const step = units / 64;
+      return Math.round(offset / step) * step;
+    }
+  }
   return Math.round(offset * dpr) / dpr;
+}
+
+// A box's CSS size rounded up to whole layout units, so that it clips nothing of what it holds.
+export function inLayoutUnits(size) {
+  return Math.ceil(size * 64 - 1e-6) / 64;
 }

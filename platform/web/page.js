@@ -1,7 +1,7 @@
 // The page around the program: it loads it, starts it from the start button, shows its
 // windows (the main window's menu bar and canvas, the About box), passes the keyboard, the
 // mouse and the fingers on to it, and says when it has ended.
-import { chooseScale, onDevicePixel } from './display_scale.js';
+import { chooseScale, inLayoutUnits, onDevicePixel } from './display_scale.js';
 import { MenuBar, labelParts } from './menu_bar.js';
 import { Pointer } from './pointer.js';
 
@@ -93,8 +93,8 @@ function layout() {
   const viewHeight = document.documentElement.clientHeight;
   ({ cssScale: scale } = chooseScale(width, height, viewWidth, viewHeight, ratio));
   frame.style.transform = `scale(${scale})`;
-  stage.style.width = `${width * scale}px`;
-  stage.style.height = `${height * scale}px`;
+  stage.style.width = `${inLayoutUnits(width * scale)}px`;
+  stage.style.height = `${inLayoutUnits(height * scale)}px`;
   stage.style.left = `${onDevicePixel(Math.max(0, (viewWidth - width * scale) / 2), ratio)}px`;
   stage.style.top = `${onDevicePixel(Math.max(0, (viewHeight - height * scale) / 2), ratio)}px`;
 }

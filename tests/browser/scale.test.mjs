@@ -16,6 +16,8 @@ import { waitForRisenTitle } from "./support/journey.mjs";
 for (const { deviceScaleFactor, width, height } of [
     { deviceScaleFactor: 1, width: 800, height: 700 },
     { deviceScaleFactor: 1, width: 1400, height: 1300 },
+    { deviceScaleFactor: 1.25, width: 900, height: 800 },
+    { deviceScaleFactor: 1.5, width: 900, height: 800 },
     { deviceScaleFactor: 2, width: 800, height: 700 },
     { deviceScaleFactor: 3, width: 600, height: 800 },
 ]) {

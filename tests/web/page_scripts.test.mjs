@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { chooseScale, onDevicePixel } from '../../platform/web/display_scale.js';
+import { chooseScale, inLayoutUnits, onDevicePixel } from '../../platform/web/display_scale.js';
 import { keyMnemonic, labelParts } from '../../platform/web/menu_bar.js';
 
 // The main window: its client area and the menu bar above it.
@@ -47,9 +47,17 @@ test('a view too small for one device pixel a game pixel still gets one, and scr
 test('offsets fall on device pixels', () => {
   assert.equal(onDevicePixel(10.3, 1), 10);
   assert.equal(onDevicePixel(10.3, 2), 10.5);
-  assert.equal(onDevicePixel(10.4, 1.25), 10.4);
-  assert.equal(onDevicePixel(10.3, 1.25), 10.4);
+  // At 1.25 a device pixel is 0.8 CSS pixels, which layout cannot place: 4 CSS pixels can.
+  assert.equal(onDevicePixel(10.3, 1.25), 12);
+  assert.equal(onDevicePixel(9.9, 1.25), 8);
+  assert.equal(onDevicePixel(10.3, 1.5), 10);
+  assert.equal(onDevicePixel(10.3, 1.75), 12);
   assert.equal(onDevicePixel(7, NaN), 7);
+});
+
+test('a box keeps room for all it holds in layout units', () => {
+  assert.equal(inLayoutUnits(427.2), 427.203125);
+  assert.equal(inLayoutUnits(534), 534);
 });
 
 test('labels show their mnemonic as the desktop does', () => {
