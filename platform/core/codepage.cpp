@@ -175,4 +175,13 @@ bool isTrailByte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
+unsigned characterCode(std::string_view cp932) {
+    if (cp932.size() == 1)
+        return static_cast<unsigned char>(cp932[0]);
+    if (cp932.size() == 2)
+        return (static_cast<unsigned>(static_cast<unsigned char>(cp932[0])) << 8) |
+               static_cast<unsigned char>(cp932[1]);
+    return 0;
+}
+
 } // namespace platform::codepage

@@ -36,4 +36,8 @@ Utf8Character decodeUtf8(std::string_view text);
 bool isLeadByte(unsigned char byte);
 bool isTrailByte(unsigned char byte);
 
+// One character's bytes as WM_CHAR carries it, a double-byte one lead byte high; 0 for text
+// that is not one or two bytes.
+unsigned characterCode(std::string_view cp932);
+
 } // namespace platform::codepage

@@ -69,13 +69,8 @@ WPARAM virtualKey(int key) {
 unsigned character(const QString& text) {
     if (text.isEmpty())
         return 0;
-    std::string bytes = codepage::fromUtf8(text.toStdString());
-    if (bytes.size() == 1)
-        return static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 2)
-        return (static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8) |
-               static_cast<unsigned char>(bytes[1]);
-    return 0; // more than one character: an input method's text, which no program here reads
+    // More than one character is an input method's text, which no program here reads.
+    return codepage::characterCode(codepage::fromUtf8(text.toStdString()));
 }
 
 } // namespace

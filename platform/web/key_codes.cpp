@@ -77,15 +77,9 @@ unsigned character(std::string_view key) {
     if (key.empty() || codepage::decodeUtf8(key).length != key.size())
         return 0;
     codepage::ExactConversion converted = codepage::fromUtf8Exact(key);
-    const std::string& bytes = converted.bytes;
     if (converted.outcome != codepage::ExactConversion::Outcome::Converted)
         return 0;
-    if (bytes.size() == 1)
-        return static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 2)
-        return (static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8) |
-               static_cast<unsigned char>(bytes[1]);
-    return 0;
+    return codepage::characterCode(converted.bytes);
 }
 
 } // namespace
